@@ -1,0 +1,48 @@
+# pcr1 — the two commands a newcomer needs are `make demo` and `make test`.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+DEMO_DIR ?= build/demo
+
+.PHONY: all deps configure build test test-asan demo bench format clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake --preset default >/dev/null
+
+build: configure
+	@cmake --build --preset default -j $(JOBS)
+
+test: build
+	@cd build && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	@rm -rf $(DEMO_DIR)
+	@build/bin/pcr1-plantdb demo $(DEMO_DIR)
+	@build/bin/pcr1-plantdb check $(DEMO_DIR)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf build/bin/pcr1-host $(DEMO_DIR)/demo.conn; \
+	else \
+	  echo "No display: opening the station offscreen for 5 seconds."; \
+	  PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf QT_QPA_PLATFORM=offscreen timeout 5 build/bin/pcr1-host $(DEMO_DIR)/demo.conn; \
+	  rc=$$?; if [ $$rc -ne 0 ] && [ $$rc -ne 124 ]; then exit $$rc; fi; \
+	  echo "The station opened on $(DEMO_DIR)."; \
+	fi
+
+bench: build
+	@build/bin/pcr1_bench
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf build build-asan

@@ -1,0 +1,151 @@
+#include "database/Connection.h"
+
+#include "database/DatabaseError.h"
+#include "database/PasswordHash.h"
+#include "database/Query.h"
+#include "database/Settings.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pcr1::database {
+
+namespace {
+
+std::string upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+// The company code as the session set-up reads it: the module writes decimals with a comma,
+// and anything that is not such a number (an empty text included) counts as company 0.
+double companyOf(const std::string& text) {
+  std::string s = text;
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return 0;
+  s = s.substr(b, s.find_last_not_of(' ') - b + 1);
+  if (s.find('.') != std::string::npos) return 0;
+  std::replace(s.begin(), s.end(), ',', '.');
+  double v = 0;
+  return parseNumber(s, v) ? v : 0;
+}
+
+constexpr const char* kRole = "VORTA_USER";
+
+} // namespace
+
+bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return std::toupper(x) < std::toupper(y);
+  });
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+  try {
+    close();
+  } catch (...) {
+  }
+}
+
+std::string Connection::param(const std::string& name) const {
+  const auto it = params_.find(name);
+  return it == params_.end() ? std::string() : it->second;
+}
+
+void Connection::open() {
+  close();
+  const Settings settings = Settings::load();
+  resetSession();
+  backend_ = openBackend(settings.resolveDatabase(database_), session_);
+  try {
+    {
+      Query login(*this, "SELECT PASSWORD_HASH FROM VORTA.DB_USER WHERE USER_NAME = :USER_NAME");
+      login.bindText("USER_NAME", upper(userName_)).open();
+      if (login.eof() || !verifyPassword(password_, login.field(0).asText()))
+        throw DatabaseError("ORA-01017: usuário ou senha inválidos; acesso negado");
+    }
+    session_.userName = upper(userName_);
+    if (!rolePassword_ && !settings.rolePassword)
+      throw DatabaseError("A senha do papel VORTA_USER não está configurada: informe role_password na seção "
+                          "[database] do arquivo pcr1.conf.");
+    afterConnect(rolePassword_ ? *rolePassword_ : *settings.rolePassword);
+  } catch (...) {
+    backend_.reset();
+    resetSession();
+    throw;
+  }
+}
+
+void Connection::resetSession() {
+  // The server clock is the engine's, not the session's: it survives a reconnect.
+  auto clock = std::move(session_.clock);
+  session_ = Session{};
+  session_.clock = std::move(clock);
+}
+
+void Connection::afterConnect(const std::string& rolePassword) {
+  // The role is checked against the plant's stored hash; the password never enters a statement.
+  {
+    Query role(*this, "SELECT PASSWORD_HASH FROM VORTA.DB_ROLE WHERE ROLE_NAME = :ROLE_NAME");
+    role.bindText("ROLE_NAME", kRole).open();
+    if (role.eof() || !verifyPassword(rolePassword, role.field(0).asText()))
+      throw DatabaseError("ORA-01979: senha ausente ou inválida para o papel 'VORTA_USER'");
+  }
+  Query(*this, "SELECT SET_NLS_PARAMETERS()").open();
+  Query setEmpresa(*this, "SELECT SET_EMPRESA(:empresa)");
+  setEmpresa.bindFloat("empresa", companyOf(param("DEFAULT COMPANY"))).open();
+}
+
+void Connection::close() {
+  if (!backend_) return;
+  try {
+    if (backend_->inTransaction()) backend_->rollback();
+  } catch (...) {
+  }
+  // The logs of a transaction cut short by closing are still written, then the engine goes.
+  runDeferred();
+  backend_.reset();
+}
+
+ConnectionBackend& Connection::backend() {
+  if (!backend_) throw DatabaseError("Connection is closed");
+  return *backend_;
+}
+
+void Connection::begin() { backend().begin(); }
+
+void Connection::commit() {
+  backend().commit();
+  runDeferred();
+}
+
+void Connection::rollback() {
+  backend().rollback();
+  runDeferred();
+}
+
+bool Connection::inTransaction() const { return backend_ && backend_->inTransaction(); }
+
+void Connection::afterTransaction(std::function<void(Connection&)> work) {
+  if (inTransaction())
+    deferred_.push_back(std::move(work));
+  else
+    work(*this);
+}
+
+void Connection::runDeferred() {
+  auto pending = std::move(deferred_);
+  deferred_.clear();
+  if (!backend_) return; // closed: nothing can be written any more
+  for (auto& work : pending) {
+    try {
+      work(*this);
+    } catch (...) {
+      // Deferred writes are logs; their failure must not turn a finished transaction into one.
+    }
+  }
+}
+
+} // namespace pcr1::database

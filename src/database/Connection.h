@@ -1,0 +1,71 @@
+#pragma once
+
+#include "database/Backend.h"
+#include "database/Session.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pcr1::database {
+
+struct CaseInsensitiveLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
+// The module's one database connection. Holds the login handed over by the host, opens the
+// plant database, checks the login, and prepares the session after every connect: enables the
+// role with the configured role password, sets the language settings and sets the session's
+// company from the "DEFAULT COMPANY" parameter.
+class Connection {
+public:
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void setDatabase(std::string database) { database_ = std::move(database); }
+  void setUserName(std::string user) { userName_ = std::move(user); }
+  void setPassword(std::string password) { password_ = std::move(password); }
+  // The role password; when never set, it is read from the settings file at open.
+  void setRolePassword(std::string password) { rolePassword_ = std::move(password); }
+  void setParam(const std::string& name, std::string value) { params_[name] = std::move(value); }
+  std::string param(const std::string& name) const;
+  const std::string& database() const { return database_; }
+  const std::string& userName() const { return userName_; }
+
+  // Connects and runs the session set-up; on any failure the connection stays closed.
+  void open();
+  void close();
+  bool isOpen() const { return backend_ != nullptr; }
+
+  // Transactions: begin() takes the write lock at once so two stations never interleave.
+  void begin();
+  void commit();
+  void rollback();
+  bool inTransaction() const;
+  // Runs `work` once the current transaction has ended (committed or rolled back), or at once
+  // when none is open: for writes that must survive the transaction's fate.
+  void afterTransaction(std::function<void(Connection&)> work);
+
+  Session& session() { return session_; }
+  const Session& session() const { return session_; }
+  ConnectionBackend& backend();
+
+private:
+  void afterConnect(const std::string& rolePassword);
+  void runDeferred();
+  void resetSession();
+
+  std::string database_, userName_, password_;
+  std::optional<std::string> rolePassword_;
+  std::map<std::string, std::string, CaseInsensitiveLess> params_;
+  Session session_;
+  std::unique_ptr<ConnectionBackend> backend_;
+  std::vector<std::function<void(Connection&)>> deferred_;
+};
+
+} // namespace pcr1::database

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace pcr1::database {
+
+// The workstation's settings file, pcr1.conf (INI), looked up at $PCR1_CONFIG, then
+// $XDG_CONFIG_HOME/pcr1/pcr1.conf (~/.config when unset), then /etc/pcr1/pcr1.conf.
+// It holds the database role password, so it must be readable by the station's user only.
+struct Settings {
+  std::optional<std::string> rolePassword;      // [database] role_password
+  std::map<std::string, std::string> databases; // [databases] NAME = folder
+  std::map<std::string, std::string> portMap;   // [ports] COM3 = /dev/ttyUSB0 (names upper-cased)
+  std::string errorSound;                       // [station] error_sound
+  std::string caFile;                           // [traceability] ca_file
+  std::optional<std::filesystem::path> source;  // the file read, if any
+
+  // The first file of the lookup order that exists; nothing when none does.
+  static std::optional<std::filesystem::path> locate();
+  // Reads the located file (empty settings when there is none). A file that exists but cannot
+  // be parsed raises std::runtime_error naming the file and line.
+  static Settings load();
+  static Settings loadFile(const std::filesystem::path& file);
+  // The folder of a database name: a named database of [databases], or the name itself.
+  std::string resolveDatabase(const std::string& name) const;
+};
+
+} // namespace pcr1::database

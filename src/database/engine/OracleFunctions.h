@@ -1,0 +1,86 @@
+#pragma once
+
+// The plant's SQL built-ins as plain functions over Values, so any engine can offer them to
+// the statements the module and the plant's label layouts write.
+//
+// Conventions shared by every function here:
+// - An empty text is a null, as in the plant's engine, where '' and NULL are the same value.
+// - A date is a DateTime value or a text in the storage form "YYYY-MM-DD[ HH:MM:SS]"; date
+//   results are DateTime values (the SQLite glue returns them in the storage form).
+// - Failures raise DatabaseError with the plant engine's error text ("ORA-01481: ...").
+
+#include "database/Session.h"
+#include "database/Value.h"
+
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pcr1::database::engine {
+
+// True for a null and for the empty text.
+bool isNullLike(const Value& v);
+
+// NVL(a, b): b when a is null.
+Value nvl(const Value& a, const Value& b);
+
+// DECODE(expr, search1, result1, ..., [default]). A null matches a null. expr and the searches
+// are compared in the kind of the first non-null search: numbers numerically (a text that
+// does not read as a number matches no numeric search, where the plant's engine would raise
+// ORA-01722), texts as texts (a number becomes its plain TO_CHAR text), dates as dates.
+// When the first result is a number, a chosen result that is a numeric text comes back as a
+// number; other results are returned as they are.
+Value decode(std::span<const Value> args);
+
+// TRUNC(date) gives midnight; TRUNC(number) drops the fraction toward zero.
+Value trunc(const Value& v);
+// TRUNC(date, unit) with the plant engine's units (YYYY, Q, MM, WW, IW, W, DD, D, HH, MI ...);
+// TRUNC(number, digits) keeps `digits` decimals (negative: tens, hundreds ...).
+Value trunc(const Value& v, const Value& unitOrDigits);
+DateTime truncDate(DateTime d, std::string_view unit);
+
+// MONTHS_BETWEEN(d1, d2): whole months when both days are the same day of the month or both
+// are the last days of their months; otherwise the day and time difference counts in
+// 31-day months.
+Value monthsBetween(const Value& d1, const Value& d2);
+double monthsBetween(DateTime d1, DateTime d2);
+
+// ADD_MONTHS(d, n): n is truncated to a whole number; the last day of a month, or a day the
+// target month lacks, becomes the last day of the target month. The time is kept.
+Value addMonths(const Value& d, const Value& n);
+DateTime addMonths(DateTime d, int n);
+
+// LPAD/RPAD(text, width[, pad]) with widths in characters. Longer text is cut to its first
+// `width` characters; a null text, width or pad, or a width below 1, gives null.
+Value lpad(const Value& text, const Value& width, const Value& pad = Value(" "));
+Value rpad(const Value& text, const Value& width, const Value& pad = Value(" "));
+
+// TO_CHAR(value[, mask[, nls parameters]]) for numbers, dates and texts (see ToChar.cpp).
+// `session` supplies the date mask, the decimal and group characters and the language when
+// the statement does not.
+Value toChar(std::span<const Value> args, const NlsSettings& session);
+std::string toCharNumber(const Value& number, std::string_view mask, const NlsSettings& nls);
+std::string toCharDate(DateTime date, std::string_view mask, const NlsSettings& nls);
+// The number's text without a mask: "12", ".5", "-.5".
+std::string plainNumberText(const Value& number);
+// Applies "NLS_NUMERIC_CHARACTERS=',.'" and "NLS_DATE_LANGUAGE=..." settings to a copy of
+// `base`; raises ORA-12702 for anything else.
+NlsSettings applyNlsParameters(std::string_view parameters, const NlsSettings& base);
+
+// WM_CONCAT: non-null values joined with "," in arrival order. Also a sliding window:
+// inverse() removes the oldest row still in the window.
+class WmConcat {
+public:
+  void step(const Value& v);
+  void inverse();
+  Value value() const;
+
+private:
+  std::deque<std::optional<std::size_t>> rows_; // text length of each row; nothing for a null
+  std::size_t textRows_ = 0;
+  std::string joined_;
+};
+
+} // namespace pcr1::database::engine

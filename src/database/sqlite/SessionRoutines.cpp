@@ -1,0 +1,80 @@
+#include "database/sqlite/SessionRoutines.h"
+
+#include "database/DatabaseError.h"
+#include "database/sqlite/SqliteFunctions.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace pcr1::database::sqlite {
+
+namespace {
+
+bool isIdentifier(std::string_view s) {
+  return !s.empty() && std::isalpha(static_cast<unsigned char>(s.front())) != 0 &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c == '$'; });
+}
+
+Value nextValue(sqlite3* db, const std::string& qualified) {
+  std::string name = qualified;
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const auto dot = name.find('.');
+  const std::string schema = dot == std::string::npos ? "" : name.substr(0, dot);
+  const std::string sequence = dot == std::string::npos ? name : name.substr(dot + 1);
+  if (!isIdentifier(schema) || !isIdentifier(sequence)) throw DatabaseError("ORA-02289: sequence does not exist");
+  const Value key(sequence);
+  try {
+    queryRows(db,
+              fmt::format("UPDATE \"{}\".PCR1_SEQUENCES SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
+                          "WHERE SEQUENCE_NAME = ?1",
+                          schema),
+              std::span(&key, 1));
+    if (sqlite3_changes(db) == 0) throw DatabaseError("ORA-02289: sequence does not exist");
+    const auto rows =
+        queryRows(db, fmt::format("SELECT LAST_NUMBER FROM \"{}\".PCR1_SEQUENCES WHERE SEQUENCE_NAME = ?1", schema),
+                  std::span(&key, 1));
+    return rows.at(0).at(0);
+  } catch (const DatabaseError&) {
+    throw DatabaseError("ORA-02289: sequence does not exist");
+  }
+}
+
+} // namespace
+
+void registerSessionRoutines(sqlite3* db, Session* session) {
+  registerScalar(
+      db, "SYSDATE", 0, [session](auto) { return Value(session->clock().toIso()); }, false);
+  registerScalar(
+      db, "USER", 0, [session](auto) { return Value(session->userName); }, false);
+  registerScalar(
+      db, "GET_EMPRESA", 0,
+      [session](auto) {
+        const double e = session->empresa;
+        return e == std::trunc(e) ? Value(static_cast<long long>(e)) : Value(e);
+      },
+      false);
+  registerScalar(
+      db, "SET_EMPRESA", 1,
+      [session](std::span<const Value> a) {
+        session->empresa = a[0].isNull() ? 0 : a[0].asFloat();
+        return Value();
+      },
+      false);
+  registerScalar(
+      db, "SET_NLS_PARAMETERS", 0,
+      [session](auto) {
+        session->nls = NlsSettings::plant();
+        return Value();
+      },
+      false);
+  registerScalar(
+      db, "NEXTVAL", 1, [db](std::span<const Value> a) { return nextValue(db, a[0].asText()); }, false);
+}
+
+} // namespace pcr1::database::sqlite

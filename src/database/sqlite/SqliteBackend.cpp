@@ -1,0 +1,243 @@
+// SQLite implementation of the engine seam: one in-memory main database with every schema
+// file of the plant folder attached under its schema's name.
+
+#include "database/Backend.h"
+#include "database/DatabaseError.h"
+#include "database/plant/Plant.h"
+#include "database/sqlite/OracleFunctionRegistration.h"
+#include "database/sqlite/PlantRoutineRegistration.h"
+#include "database/sqlite/SessionRoutines.h"
+#include "database/sqlite/SqliteColumnType.h"
+#include "database/sqlite/SqliteFunctions.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace pcr1::database {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10'000;
+constexpr std::size_t kMaxIdleStatements = 256;
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// The raw connection and its pool of idle prepared statements. Shared by the backend and the
+// statements it made, so a statement finishing after the connection closed is still safe.
+struct Database {
+  sqlite3* db = nullptr;
+  std::multimap<std::string, sqlite3_stmt*> idle;
+  std::size_t idleCount = 0;
+
+  ~Database() {
+    for (auto& [sql, stmt] : idle) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+  }
+
+  [[noreturn]] void fail(std::string_view context) const {
+    throw DatabaseError(context.empty() ? std::string(sqlite3_errmsg(db))
+                                        : fmt::format("{}: {}", context, sqlite3_errmsg(db)));
+  }
+
+  void exec(std::string_view sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, std::string(sql).c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string msg = err != nullptr ? err : sqlite3_errmsg(db);
+      sqlite3_free(err);
+      throw DatabaseError(msg);
+    }
+  }
+};
+
+class SqliteStatement final : public StatementBackend {
+public:
+  SqliteStatement(std::shared_ptr<Database> database, std::string sql)
+      : database_(std::move(database)), sql_(std::move(sql)) {
+    auto it = database_->idle.find(sql_);
+    if (it != database_->idle.end()) {
+      stmt_ = it->second;
+      database_->idle.erase(it);
+      --database_->idleCount;
+    } else {
+      const char* tail = nullptr;
+      if (sqlite3_prepare_v3(database_->db, sql_.c_str(), static_cast<int>(sql_.size()), SQLITE_PREPARE_PERSISTENT,
+                             &stmt_, &tail) != SQLITE_OK)
+        database_->fail("");
+      if (stmt_ == nullptr) throw DatabaseError("Empty statement");
+      if (tail != nullptr && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+        sqlite3_finalize(stmt_);
+        throw DatabaseError("Only one statement may be run at a time");
+      }
+    }
+    const int n = sqlite3_bind_parameter_count(stmt_);
+    for (int i = 1; i <= n; ++i) {
+      const char* raw = sqlite3_bind_parameter_name(stmt_, i);
+      if (raw == nullptr) continue;
+      const std::string_view name = std::string_view(raw).substr(1);
+      const bool known =
+          std::any_of(names_.begin(), names_.end(), [&](const std::string& x) { return equalsNoCase(x, name); });
+      if (!known) names_.emplace_back(name);
+    }
+  }
+
+  ~SqliteStatement() override {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    if (database_->idleCount < kMaxIdleStatements) {
+      database_->idle.emplace(std::move(sql_), stmt_);
+      ++database_->idleCount;
+    } else {
+      sqlite3_finalize(stmt_);
+    }
+  }
+
+  const std::vector<std::string>& parameterNames() const override { return names_; }
+
+  void bind(std::string_view name, const Value& v) override {
+    const int n = sqlite3_bind_parameter_count(stmt_);
+    bool found = false;
+    for (int i = 1; i <= n; ++i) {
+      const char* raw = sqlite3_bind_parameter_name(stmt_, i);
+      if (raw == nullptr || !equalsNoCase(std::string_view(raw).substr(1), name)) continue;
+      found = true;
+      int rc = SQLITE_OK;
+      switch (v.type()) {
+      case Value::Type::Null: rc = sqlite3_bind_null(stmt_, i); break;
+      case Value::Type::Integer: rc = sqlite3_bind_int64(stmt_, i, v.asInteger()); break;
+      case Value::Type::Float: rc = sqlite3_bind_double(stmt_, i, v.asFloat()); break;
+      case Value::Type::Text:
+      case Value::Type::DateTime: {
+        const std::string s = v.asText();
+        rc = sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      }
+      if (rc != SQLITE_OK) database_->fail("bind");
+    }
+    if (!found) throw DatabaseError(fmt::format("Parameter '{}' not found", name));
+  }
+
+  bool step() override {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) {
+      changes_ = sqlite3_changes64(database_->db);
+      return false;
+    }
+    const std::string msg = sqlite3_errmsg(database_->db);
+    sqlite3_reset(stmt_);
+    throw DatabaseError(msg);
+  }
+
+  int columnCount() const override { return sqlite3_column_count(stmt_); }
+  std::string columnName(int c) const override { return sqlite3_column_name(stmt_, c); }
+
+  FieldType columnType(int c) const override {
+    const FieldType declared = sqlite::fieldTypeOfDeclaration(sqlite3_column_decltype(stmt_, c));
+    if (declared != FieldType::Unknown) return declared;
+    switch (sqlite3_column_type(stmt_, c)) {
+    case SQLITE_INTEGER: return FieldType::Int64;
+    case SQLITE_FLOAT: return FieldType::Float;
+    case SQLITE_TEXT: return FieldType::Text;
+    default: return FieldType::Unknown;
+    }
+  }
+
+  Value column(int c) const override {
+    return sqlite::valueForField(sqlite::fromSqlite(sqlite3_column_value(stmt_, c)), columnType(c));
+  }
+
+  std::int64_t changes() const override { return changes_; }
+
+private:
+  std::shared_ptr<Database> database_;
+  std::string sql_;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::vector<std::string> names_;
+  std::int64_t changes_ = 0;
+};
+
+class SqliteConnection final : public ConnectionBackend {
+public:
+  explicit SqliteConnection(std::shared_ptr<Database> database) : database_(std::move(database)) {}
+
+  std::unique_ptr<StatementBackend> prepare(std::string_view sql) override {
+    return std::make_unique<SqliteStatement>(database_, std::string(sql));
+  }
+  void execute(std::string_view sql) override { database_->exec(sql); }
+  void begin() override { database_->exec("BEGIN IMMEDIATE"); }
+  void commit() override { database_->exec("COMMIT"); }
+  void rollback() override {
+    if (inTransaction()) database_->exec("ROLLBACK");
+  }
+  bool inTransaction() const override { return sqlite3_get_autocommit(database_->db) == 0; }
+
+private:
+  std::shared_ptr<Database> database_;
+};
+
+std::string uriFor(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (const char c : std::filesystem::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#')
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    else
+      uri += c;
+  }
+  return uri + "?mode=rw";
+}
+
+} // namespace
+
+std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, Session& session) {
+  namespace fs = std::filesystem;
+  const fs::path dir(databaseName);
+  std::error_code ec;
+  if (databaseName.empty()) throw DatabaseError("Banco de dados não informado (SERVER NAME vazio).");
+  if (!fs::is_directory(dir, ec))
+    throw DatabaseError(fmt::format("Banco de dados da planta não encontrado: a pasta {} não existe.", databaseName));
+  for (const auto schema : plant::kSchemas) {
+    if (!fs::is_regular_file(plant::schemaFile(dir, schema), ec))
+      throw DatabaseError(fmt::format("Banco de dados da planta incompleto: falta o arquivo do esquema {} ({}).",
+                                      schema, plant::schemaFile(dir, schema).string()));
+  }
+
+  auto database = std::make_shared<Database>();
+  if (sqlite3_open_v2(":memory:", &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK)
+    database->fail("Não foi possível abrir o banco de dados");
+  sqlite3_extended_result_codes(database->db, 1);
+  sqlite3_busy_timeout(database->db, kBusyTimeoutMs);
+
+  for (const auto schema : plant::kSchemas) {
+    sqlite3_stmt* attach = nullptr;
+    const std::string sql = fmt::format("ATTACH DATABASE ?1 AS \"{}\"", schema);
+    if (sqlite3_prepare_v2(database->db, sql.c_str(), -1, &attach, nullptr) != SQLITE_OK) database->fail("ATTACH");
+    const std::string uri = uriFor(plant::schemaFile(dir, schema));
+    sqlite3_bind_text(attach, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(attach);
+    sqlite3_finalize(attach);
+    if (rc != SQLITE_DONE) database->fail(fmt::format("Não foi possível abrir o esquema {}", schema));
+    // A transaction that writes two schema files commits atomically only with the rollback journal.
+    database->exec(fmt::format("PRAGMA \"{}\".journal_mode = DELETE", schema));
+  }
+  database->exec(plant::clausulaInDdl());
+  database->exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY");
+
+  sqlite::registerOracleFunctions(database->db, &session);
+  sqlite::registerSessionRoutines(database->db, &session);
+  sqlite::registerPlantRoutines(database->db);
+  return std::make_unique<SqliteConnection>(std::move(database));
+}
+
+} // namespace pcr1::database

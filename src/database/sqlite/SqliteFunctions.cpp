@@ -1,0 +1,160 @@
+#include "database/sqlite/SqliteFunctions.h"
+
+#include "database/DatabaseError.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace pcr1::database::sqlite {
+
+namespace {
+
+std::vector<Value> argsOf(int argc, sqlite3_value** argv) {
+  std::vector<Value> args;
+  args.reserve(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) args.push_back(fromSqlite(argv[i]));
+  return args;
+}
+
+void scalarTrampoline(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* fn = static_cast<ScalarFunction*>(sqlite3_user_data(ctx));
+  try {
+    toSqlite(ctx, (*fn)(argsOf(argc, argv)));
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void destroyScalar(void* p) { delete static_cast<ScalarFunction*>(p); }
+
+struct AggregateSlot {
+  AggregateState* state;
+};
+
+AggregateState* stateOf(sqlite3_context* ctx, bool create) {
+  auto* slot = static_cast<AggregateSlot*>(sqlite3_aggregate_context(ctx, create ? sizeof(AggregateSlot) : 0));
+  if (slot == nullptr) return nullptr;
+  if (slot->state == nullptr && create) {
+    auto* factory = static_cast<AggregateFactory*>(sqlite3_user_data(ctx));
+    slot->state = (*factory)().release();
+  }
+  return slot->state;
+}
+
+void aggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  try {
+    stateOf(ctx, true)->step(argsOf(argc, argv));
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void aggInverse(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  try {
+    stateOf(ctx, true)->inverse(argsOf(argc, argv));
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void aggValue(sqlite3_context* ctx) {
+  AggregateState* s = stateOf(ctx, true);
+  toSqlite(ctx, s != nullptr ? s->value() : Value());
+}
+
+void aggFinal(sqlite3_context* ctx) {
+  auto* slot = static_cast<AggregateSlot*>(sqlite3_aggregate_context(ctx, 0));
+  if (slot == nullptr || slot->state == nullptr) {
+    // No row in the group: let the factory's empty state answer.
+    auto* factory = static_cast<AggregateFactory*>(sqlite3_user_data(ctx));
+    toSqlite(ctx, (*factory)()->value());
+    return;
+  }
+  toSqlite(ctx, slot->state->value());
+  delete slot->state;
+  slot->state = nullptr;
+}
+
+void destroyFactory(void* p) { delete static_cast<AggregateFactory*>(p); }
+
+void check(sqlite3* db, int rc, const std::string& what) {
+  if (rc != SQLITE_OK) throw DatabaseError(what + ": " + sqlite3_errmsg(db));
+}
+
+} // namespace
+
+void registerScalar(sqlite3* db, const std::string& name, int nArgs, ScalarFunction fn, bool deterministic) {
+  auto* holder = new ScalarFunction(std::move(fn));
+  const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+  check(db,
+        sqlite3_create_function_v2(db, name.c_str(), nArgs, flags, holder, scalarTrampoline, nullptr, nullptr,
+                                   destroyScalar),
+        "registering " + name);
+}
+
+void registerWindowAggregate(sqlite3* db, const std::string& name, int nArgs, AggregateFactory factory) {
+  auto* holder = new AggregateFactory(std::move(factory));
+  check(db,
+        sqlite3_create_window_function(db, name.c_str(), nArgs, SQLITE_UTF8, holder, aggStep, aggFinal, aggValue,
+                                       aggInverse, destroyFactory),
+        "registering " + name);
+}
+
+Value fromSqlite(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+  case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_value_int64(v)));
+  case SQLITE_FLOAT: return Value(sqlite3_value_double(v));
+  case SQLITE_TEXT:
+  case SQLITE_BLOB:
+    return Value(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                             static_cast<std::size_t>(sqlite3_value_bytes(v))));
+  default: return Value();
+  }
+}
+
+void toSqlite(sqlite3_context* ctx, const Value& v) {
+  switch (v.type()) {
+  case Value::Type::Null: sqlite3_result_null(ctx); break;
+  case Value::Type::Integer: sqlite3_result_int64(ctx, v.asInteger()); break;
+  case Value::Type::Float: sqlite3_result_double(ctx, v.asFloat()); break;
+  case Value::Type::Text:
+  case Value::Type::DateTime: {
+    const std::string s = v.asText();
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    break;
+  }
+  }
+}
+
+std::vector<std::vector<Value>> queryRows(sqlite3* db, const std::string& sql, std::span<const Value> params) {
+  sqlite3_stmt* raw = nullptr;
+  check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), "preparing statement");
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const Value& p = params[i];
+    const int idx = static_cast<int>(i + 1);
+    switch (p.type()) {
+    case Value::Type::Null: sqlite3_bind_null(raw, idx); break;
+    case Value::Type::Integer: sqlite3_bind_int64(raw, idx, p.asInteger()); break;
+    case Value::Type::Float: sqlite3_bind_double(raw, idx, p.asFloat()); break;
+    default: {
+      const std::string s = p.asText();
+      sqlite3_bind_text(raw, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    }
+  }
+  std::vector<std::vector<Value>> rows;
+  for (;;) {
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) throw DatabaseError(sqlite3_errmsg(db));
+    std::vector<Value> row;
+    const int n = sqlite3_column_count(raw);
+    for (int c = 0; c < n; ++c) row.push_back(fromSqlite(sqlite3_column_value(raw, c)));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+} // namespace pcr1::database::sqlite

@@ -1,0 +1,44 @@
+#pragma once
+
+// Glue for engine functions registered on a SQLite connection. The logic of a function lives
+// in plain C++ over Values (engine/), so another engine can reuse it; this file only adapts it.
+
+#include "database/Value.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_value;
+struct sqlite3_context;
+
+namespace pcr1::database::sqlite {
+
+using ScalarFunction = std::function<Value(std::span<const Value> args)>;
+
+// Registers `name` (plain, case-insensitive in SQL) taking nArgs arguments (-1 = any number).
+// An exception thrown by fn becomes the statement's error with the exception's text.
+// Deterministic functions let SQLite use them in indexes and constant folding.
+void registerScalar(sqlite3* db, const std::string& name, int nArgs, ScalarFunction fn, bool deterministic);
+
+// Aggregate usable with OVER (a window function): an accumulator of values made per group.
+struct AggregateState {
+  virtual ~AggregateState() = default;
+  virtual void step(std::span<const Value> args) = 0;
+  virtual void inverse(std::span<const Value> args) = 0; // remove the oldest step's row
+  virtual Value value() const = 0;
+};
+using AggregateFactory = std::function<std::unique_ptr<AggregateState>()>;
+void registerWindowAggregate(sqlite3* db, const std::string& name, int nArgs, AggregateFactory factory);
+
+Value fromSqlite(sqlite3_value* v);
+void toSqlite(sqlite3_context* ctx, const Value& v);
+
+// Runs one statement on the raw connection (for routines that read the plant from inside a
+// statement). Parameters are positional (?1, ?2 ...). Returns every row.
+std::vector<std::vector<Value>> queryRows(sqlite3* db, const std::string& sql, std::span<const Value> params = {});
+
+} // namespace pcr1::database::sqlite

@@ -1,0 +1,135 @@
+#include "database/DatabaseError.h"
+#include "database/Query.h"
+#include "support/TestPlant.h"
+
+#include <gtest/gtest.h>
+
+using namespace pcr1;
+using namespace pcr1::database;
+
+class ConnectionTest : public ::testing::Test {
+protected:
+  testsupport::TestPlant plant;
+  std::unique_ptr<Connection> db = plant.connect(1);
+};
+
+TEST_F(ConnectionTest, MissingFolderOrSchemaFileFailsAndCreatesNothing) {
+  Connection c;
+  c.setUserName(plant.userName());
+  c.setPassword(plant.password());
+  c.setRolePassword(plant.rolePassword());
+  c.setDatabase((plant.dir() / "nope").string());
+  EXPECT_THROW(c.open(), DatabaseError);
+  EXPECT_FALSE(std::filesystem::exists(plant.dir() / "nope"));
+
+  db.reset();
+  std::filesystem::rename(plant.dir() / "VORTA_FRO.db", plant.dir() / "moved");
+  c.setDatabase(plant.dir().string());
+  try {
+    c.open();
+    FAIL();
+  } catch (const DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("VORTA_FRO"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(c.isOpen());
+  EXPECT_FALSE(std::filesystem::exists(plant.dir() / "VORTA_FRO.db"));
+}
+
+TEST_F(ConnectionTest, ResultColumnsAreTypedByTheirDeclaration) {
+  plant.insert("VORTA_PEC.IDADE", {{"ID_IDADE", 1234567},
+                                   {"CODIGO_IDADE", 3},
+                                   {"DESCRICAO", "12 a 24 meses"},
+                                   {"MESES_INICIO", 12},
+                                   {"MESES_FIM", 24}});
+  Query q(*db, "SELECT ID_IDADE, CODIGO_IDADE, DESCRICAO, MESES_INICIO, SYSDATE() AGORA, 1.5 X FROM VORTA_PEC.IDADE");
+  q.open();
+  ASSERT_FALSE(q.eof());
+  EXPECT_EQ(q.fieldType(0), FieldType::Int64);
+  EXPECT_EQ(q.fieldType(1), FieldType::Int16);
+  EXPECT_EQ(q.fieldType(2), FieldType::Text);
+  EXPECT_EQ(q.fieldType(4), FieldType::Text) << "a computed date has no declared type";
+  EXPECT_EQ(q.fieldType(5), FieldType::Float);
+  EXPECT_EQ(q.field("id_idade"), Value(1234567));
+  EXPECT_NO_THROW((void)q.field("AGORA").asDateTime());
+  try {
+    (void)q.field("NAO_EXISTE");
+    FAIL();
+  } catch (const DatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Field 'NAO_EXISTE' not found");
+  }
+}
+
+TEST_F(ConnectionTest, ParametersBindByNameWithoutCaseAndRepeatedNamesGetSuffixes) {
+  Query q(*db, "SELECT :Valor X1, :VALOR + 1 X1, :texto || 'b' X1, :NADA X2 FROM DUAL");
+  EXPECT_EQ(q.parameterNames(), (std::vector<std::string>{"Valor", "texto", "NADA"}));
+  q.bindInteger("valor", 41).bindText("TEXTO", "a").bindNull("nada").open();
+  EXPECT_EQ(q.fieldName(0), "X1");
+  EXPECT_EQ(q.fieldName(1), "X1_1");
+  EXPECT_EQ(q.fieldName(2), "X1_2");
+  EXPECT_EQ(q.field("X1_1"), Value(42));
+  EXPECT_EQ(q.field("X1_2"), Value("ab"));
+  EXPECT_TRUE(q.field("X2").isNull());
+}
+
+TEST_F(ConnectionTest, DatesBoundAsDatesMatchStoredDates) {
+  const DateTime day = DateTime::fromDate(2026, 12, 15);
+  plant.insert("VORTA_PEC.LOTE_ABATE",
+               {{"ID_LOTE_ABATE", 1}, {"ID_ORDEM_COMPRA_GADO", 1}, {"DATA", day}, {"SEQUENCIA", 1}});
+  Query q(*db, "SELECT DATA FROM VORTA_PEC.LOTE_ABATE WHERE DATA = :DATA");
+  q.bindDate("DATA", day).open();
+  ASSERT_FALSE(q.eof());
+  EXPECT_EQ(q.fieldType(0), FieldType::DateTime);
+  EXPECT_EQ(q.field(0).asDateTime(), day);
+}
+
+TEST_F(ConnectionTest, TransactionsSpanSchemasAndRollBackWhenLeftOpen) {
+  const auto count = [&] {
+    return Query(*db, "SELECT 1 FROM VORTA_PEC.REGISTRO_ABATE UNION ALL SELECT 1 FROM VORTA_VEN.LAYOUT_EXP")
+        .recordCount();
+  };
+  const auto writeBoth = [&](int id) {
+    Query(*db,
+          "INSERT INTO VORTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, NUMERO_BRINCO, "
+          "ID_LOTE_ABATE, SEQUENCIA_ABATE, RESULTADO_CLASSIFICACAO, MANUAL) VALUES (:ID, '2026-12-15 00:00:00', 1, "
+          "'SB', 1, :ID, 'NR', 0)")
+        .bindInteger("ID", id)
+        .execSql();
+    Query(*db, "INSERT INTO VORTA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP) VALUES (:ID)").bindInteger("ID", id).execSql();
+  };
+  {
+    Transaction t(*db);
+    writeBoth(1);
+    EXPECT_TRUE(db->inTransaction());
+  }
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_EQ(count(), 0) << "an unfinished transaction is rolled back in both schema files";
+  {
+    Transaction t(*db);
+    writeBoth(2);
+    t.commit();
+  }
+  auto other = plant.connect(1);
+  EXPECT_EQ(Query(*other, "SELECT 1 FROM VORTA_PEC.REGISTRO_ABATE UNION ALL SELECT 1 FROM VORTA_VEN.LAYOUT_EXP")
+                .recordCount(),
+            2);
+}
+
+TEST_F(ConnectionTest, WorkAfterTheTransactionWaitsForItsEnd) {
+  std::vector<std::string> done;
+  db->afterTransaction([&](Connection&) { done.push_back("now"); });
+  EXPECT_EQ(done, std::vector<std::string>{"now"});
+  {
+    Transaction t(*db);
+    db->afterTransaction([&](Connection& c) { done.push_back(c.inTransaction() ? "inside" : "after rollback"); });
+    EXPECT_EQ(done.size(), 1u);
+  }
+  EXPECT_EQ(done.back(), "after rollback");
+}
+
+TEST_F(ConnectionTest, SessionRoutinesAnswerForThisSession) {
+  Query q(*db, "SELECT USER() U, GET_EMPRESA() E, TO_CHAR(SYSDATE(), 'DD/MM/YYYY') D FROM DUAL");
+  q.open();
+  EXPECT_EQ(q.field("U"), Value(plant.userName()));
+  EXPECT_EQ(q.field("E"), Value(1));
+  EXPECT_EQ(q.field("D").asText(), DateTime::now().toBr());
+}

@@ -1,0 +1,145 @@
+// libpcr1.so through its C entry points, loaded the way the plant's host loads it.
+
+#include "host/pcr1.h"
+#include "support/ScopedSettings.h"
+#include "support/TestPlant.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+using namespace pcr1;
+
+namespace {
+
+struct Library {
+  void* handle = dlopen(PCR1_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+  pcr1_DBSyncXE_fn dbSync = fn<pcr1_DBSyncXE_fn>("DBSyncXE");
+  pcr1_SetEmpresa_fn setEmpresa = fn<pcr1_SetEmpresa_fn>("SetEmpresa");
+  pcr1_Ex_F_PontoControleRastreabilidade1_fn station =
+      fn<pcr1_Ex_F_PontoControleRastreabilidade1_fn>("Ex_F_PontoControleRastreabilidade1");
+  pcr1_LibExit_fn libExit = fn<pcr1_LibExit_fn>("LibExit");
+  pcr1_last_error_fn lastError = fn<pcr1_last_error_fn>("pcr1_last_error");
+
+  template <typename T> T fn(const char* name) {
+    return handle != nullptr ? reinterpret_cast<T>(dlsym(handle, name)) : nullptr;
+  }
+};
+
+std::string run(const std::string& command, int& status) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  char buf[512];
+  while (p != nullptr && fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  status = p != nullptr ? pclose(p) : -1;
+  return out;
+}
+
+// Closes every visible station window once the modal loop runs, as an operator would.
+void scheduleCloseStations() {
+  QTimer::singleShot(50, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->objectName() == "F_PontoControleRastreabilidade1") w->close();
+  });
+}
+int stationWindows() {
+  int n = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "F_PontoControleRastreabilidade1") ++n;
+  return n;
+}
+
+class ExportsTest : public ::testing::Test {
+protected:
+  testsupport::TestPlant plant;
+  testsupport::ScopedSettings settings{plant.dir() / "pcr1.conf",
+                                       testsupport::ScopedSettings::withRolePassword(plant.rolePassword())};
+  Library lib;
+  void SetUp() override { ASSERT_NE(lib.handle, nullptr) << dlerror(); }
+};
+
+} // namespace
+
+TEST_F(ExportsTest, OnlyTheEntryPointsAreExported) {
+  int status = 0;
+  const std::string symbols = run(std::string("nm -D --defined-only ") + PCR1_LIBRARY_PATH, status);
+  ASSERT_EQ(status, 0) << symbols;
+  std::set<std::string> names;
+  std::istringstream lines(symbols);
+  for (std::string line; std::getline(lines, line);) {
+    const auto space = line.rfind(' ');
+    const std::string name = line.substr(space + 1);
+    if (line.find(" T ") != std::string::npos || line.find(" D ") != std::string::npos ||
+        line.find(" B ") != std::string::npos || line.find(" W ") != std::string::npos)
+      names.insert(name);
+  }
+  const std::set<std::string> expected = {"DBSyncXE", "SetEmpresa", "Ex_F_PontoControleRastreabilidade1", "LibExit",
+                                          "pcr1_last_error"};
+  for (const auto& n : names) {
+    const bool linkerSymbol = n.rfind("__", 0) == 0 || n == "_init" || n == "_fini" || n == "_end" || n == "_edata";
+    if (!linkerSymbol) {
+      EXPECT_EQ(expected.count(n), 1u) << "unexpected export " << n;
+    }
+  }
+  for (const auto& n : expected) EXPECT_EQ(names.count(n), 1u) << n;
+}
+
+TEST_F(ExportsTest, AFailedLoginIsAStatusWithAMessage) {
+  EXPECT_EQ(lib.dbSync(0, 0, "SERVER NAME=/nonexistent/plant\r\nUSER NAME=X\r\nPASSWORD=Y"), 1);
+  EXPECT_NE(std::string(lib.lastError()).find("/nonexistent/plant"), std::string::npos) << lib.lastError();
+  EXPECT_EQ(lib.station(0, 1), 1) << "the station needs a connection";
+  EXPECT_EQ(lib.libExit(), 0);
+}
+
+TEST_F(ExportsTest, ModalRunsCreateAFreshWindowEachTimeAndDestroyIt) {
+  ASSERT_EQ(lib.dbSync(0, 0, plant.connectionText(1).c_str()), 0) << lib.lastError();
+  ASSERT_NE(QCoreApplication::instance(), nullptr) << "the module made its application object";
+  EXPECT_EQ(lib.setEmpresa(2), 0) << lib.lastError();
+  for (int run = 0; run < 2; ++run) {
+    scheduleCloseStations();
+    ASSERT_EQ(lib.station(0, 1), 0) << lib.lastError();
+    EXPECT_EQ(stationWindows(), 0) << "the modal window is destroyed after the run";
+  }
+  EXPECT_EQ(lib.libExit(), 0);
+  EXPECT_EQ(QCoreApplication::instance(), nullptr) << "the module released the application object it made";
+}
+
+TEST_F(ExportsTest, ReusesTheHostsApplicationAndModelessWindowsStay) {
+  int argc = 1;
+  char name[] = "host";
+  char* argv[] = {name, nullptr};
+  QApplication hostApp(argc, argv);
+  ASSERT_EQ(lib.dbSync(0, 0, plant.connectionText(1).c_str()), 0) << lib.lastError();
+  ASSERT_EQ(lib.station(0, 0), 0) << lib.lastError();
+  EXPECT_EQ(stationWindows(), 1) << "a modeless station is shown and returns at once";
+  EXPECT_EQ(lib.libExit(), 0);
+  EXPECT_EQ(QCoreApplication::instance(), &hostApp) << "the host's application is not the module's to destroy";
+}
+
+TEST_F(ExportsTest, HostProgramReportsAFailureAndExitsOne) {
+  const auto file = plant.dir() / "bad.conn";
+  std::ofstream(file) << "SERVER NAME=" << plant.dir().string() << "\nUSER NAME=" << plant.userName()
+                      << "\nPASSWORD=wrong\n";
+  int status = 0;
+  const std::string out =
+      run(std::string("PCR1_LIBRARY=") + PCR1_LIBRARY_PATH + " " + PCR1_HOST_PATH + " " + file.string(), status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_NE(out.find("pcr1-host: ORA-01017"), std::string::npos) << out;
+  EXPECT_EQ(out.find("wrong"), std::string::npos) << "the password is not echoed";
+}
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

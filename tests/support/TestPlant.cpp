@@ -1,0 +1,280 @@
+#include "support/TestPlant.h"
+
+#include "database/PasswordHash.h"
+#include "database/plant/Plant.h"
+#include "database/sqlite/PlantRoutineRegistration.h"
+#include "database/sqlite/SqliteFunctions.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace pcr1::testsupport {
+
+namespace fs = std::filesystem;
+using database::Value;
+
+namespace {
+
+constexpr int kHashIterations = 1000;
+
+// Test code names tables and columns; still, nothing but a plain name goes into the text.
+bool isName(std::string_view s, bool qualified) {
+  if (s.empty()) return false;
+  int dots = 0;
+  for (const char c : s) {
+    if (c == '.')
+      ++dots;
+    else if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_')
+      return false;
+  }
+  return dots == (qualified ? 1 : 0) && s.front() != '.' && s.back() != '.';
+}
+
+void requireName(std::string_view s, bool qualified) {
+  if (!isName(s, qualified)) throw std::invalid_argument(fmt::format("not a plain name: '{}'", s));
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
+}
+
+// Defaults first, then every override replacing the default of the same column.
+Row merged(Row defaults, const Row& overrides) {
+  for (const auto& [column, value] : overrides) {
+    auto it = std::find_if(defaults.begin(), defaults.end(), [&](const auto& p) { return sameName(p.first, column); });
+    if (it != defaults.end())
+      it->second = value;
+    else
+      defaults.emplace_back(column, value);
+  }
+  return defaults;
+}
+
+std::string storageDay(const database::DateTime& d) { return d.date().toIso(); }
+
+} // namespace
+
+TestPlant::TestPlant() {
+  std::string pattern = (fs::temp_directory_path() / "pcr1-plant-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  dir_ = pattern;
+  password_ = database::randomSecret(16);
+  rolePassword_ = database::randomSecret(29);
+  database::plant::InitOptions options;
+  options.rolePassword = rolePassword_;
+  options.userName = userName_;
+  options.password = password_;
+  options.hashIterations = kHashIterations;
+  try {
+    database::plant::createPlant(dir_, options);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    throw;
+  }
+}
+
+TestPlant::~TestPlant() {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+std::string TestPlant::connectionText(std::optional<int> company) const {
+  std::string text = "SERVER NAME=" + dir_.string() + "\r\nUSER NAME=" + userName_ + "\r\nPASSWORD=" + password_;
+  if (company) text += "\r\nDEFAULT COMPANY=" + std::to_string(*company);
+  return text;
+}
+
+std::unique_ptr<database::Connection> TestPlant::connect(int company) const {
+  auto connection = std::make_unique<database::Connection>();
+  connection->setDatabase(dir_.string());
+  connection->setUserName(userName_);
+  connection->setPassword(password_);
+  connection->setRolePassword(rolePassword_);
+  connection->setParam("DEFAULT COMPANY", std::to_string(company));
+  connection->open();
+  return connection;
+}
+
+sqlite3* TestPlant::db() {
+  if (db_ != nullptr) return db_;
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw std::runtime_error("cannot open the test plant");
+  }
+  sqlite3_busy_timeout(db_, 10'000);
+  for (const auto schema : database::plant::kSchemas) {
+    const Value file[] = {Value(database::plant::schemaFile(dir_, schema).string())};
+    database::sqlite::queryRows(db_, fmt::format("ATTACH DATABASE ?1 AS {}", schema), file);
+  }
+  database::sqlite::registerPlantRoutines(db_);
+  return db_;
+}
+
+void TestPlant::exec(const std::string& sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db(), sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    const std::string msg = err != nullptr ? err : sqlite3_errmsg(db_);
+    sqlite3_free(err);
+    throw std::runtime_error(msg + " in: " + sql);
+  }
+}
+
+std::vector<std::vector<Value>> TestPlant::query(const std::string& sql, const std::vector<Value>& params) {
+  return database::sqlite::queryRows(db(), sql, params);
+}
+
+Value TestPlant::scalar(const std::string& sql, const std::vector<Value>& params) {
+  const auto rows = query(sql, params);
+  return rows.empty() || rows[0].empty() ? Value() : rows[0][0];
+}
+
+void TestPlant::insert(const std::string& table, const Row& row) {
+  requireName(table, true);
+  std::string columns, marks;
+  std::vector<Value> values;
+  for (const auto& [column, value] : row) {
+    requireName(column, false);
+    if (!values.empty()) {
+      columns += ", ";
+      marks += ", ";
+    }
+    columns += column;
+    marks += "?" + std::to_string(values.size() + 1);
+    values.push_back(value.type() == Value::Type::DateTime ? Value(value.asDateTime().toIso()) : value);
+  }
+  query(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, columns, marks), values);
+}
+
+std::int64_t TestPlant::nextId(const std::string& table, const std::string& column) {
+  requireName(table, true);
+  requireName(column, false);
+  return scalar(fmt::format("SELECT COALESCE(MAX({}), 0) + 1 FROM {}", column, table)).asInteger();
+}
+
+void TestPlant::addCompany(int codigoEmpresa, const Row& parametros) {
+  insert("VORTA_FIS.EMPRESA", {{"CODIGO_EMPRESA", codigoEmpresa}, {"CGC", "12.345.678/0001-90"}});
+  insert("VORTA_PEC.PARAMETROS", merged({{"CODIGO_EMPRESA", codigoEmpresa},
+                                         {"UTILIZA_SEQ_ESCALA_ABATE", 0},
+                                         {"PERMITE_ALTERAR_SEQ_ABATE", 0},
+                                         {"PONTO_LEITURA_CRACHA_RASTREAB", 2},
+                                         {"METODO_IDENTIFICA_ANIMAL_ABATE", "C"},
+                                         {"MODO_DESCLASSIFICACAO_RASTREAB", 1},
+                                         {"LIMPA_BRINCO_PRIMEIRO_PONTO", 0},
+                                         {"OBRIGA_RACA_PRIMEIRO_PONTO", 0},
+                                         {"INFORMA_GENERO_PRIMEIRO_PONTO", 0},
+                                         {"TOLERANCIA_MES", 0},
+                                         {"UTILIZA_TOLERANCIA_DESCL_IDADE", 0},
+                                         {"INFORMAR_VEICULO_PONTO1", 0},
+                                         {"EXIBIR_QUADRO_PONTO1", 0},
+                                         {"NAO_ALTERA_CLASSIF_PONTO_ANT", 0},
+                                         {"IMPRIMIR_ETIQUETA_COURO_P1", 0},
+                                         {"CADASTRAR_GTA_LOTE_ABATE", 0},
+                                         {"ABATE_GENERO_NAO_NEGOCIADO", 1}},
+                                        parametros));
+}
+
+void TestPlant::setConfig(const Row& columns) {
+  exec("DELETE FROM VORTA.CONFIG_VORTA");
+  insert("VORTA.CONFIG_VORTA",
+         merged({{"BUSCAR_SEQ_RASTREABILIDADE", 0}, {"TIPO_SEQUENCIA_ABATE", "E"}, {"CODIGO_PAIS_EMPRESA", "1058"}},
+                columns));
+}
+
+void TestPlant::addWorkstation(const std::string& estacao, int codigoEmpresa, const Row& columns) {
+  insert("VORTA_PCP.PARAMETRO_BALANCA", merged({{"ESTACAO", estacao},
+                                                {"CODIGO_EMPRESA", codigoEmpresa},
+                                                {"TIPO_LEITOR", "L"},
+                                                {"TERMINAL_SEM_PORTA_SERIAL", 1},
+                                                {"ATIVA_LEITOR_2", 0},
+                                                {"RESOLUCAO_IMPRESSORA_ZEBRA", "1"}},
+                                               columns));
+}
+
+std::int64_t TestPlant::addSpecies(const std::string& descricao, const std::string& sexo) {
+  const std::int64_t id = nextId("VORTA_PEC.ESPECIE_GADO", "ID_ESPECIE_GADO");
+  insert(
+      "VORTA_PEC.ESPECIE_GADO",
+      {{"ID_ESPECIE_GADO", Value(static_cast<long long>(id))}, {"DESCRICAO", descricao}, {"SEXO", sexo}, {"ATIVO", 1}});
+  return id;
+}
+
+std::int64_t TestPlant::speciesOfSex(const std::string& sexo) {
+  const Value found =
+      scalar("SELECT MIN(ID_ESPECIE_GADO) FROM VORTA_PEC.ESPECIE_GADO WHERE SEXO = ?1 AND ATIVO = 1", {Value(sexo)});
+  if (!found.isNull()) return found.asInteger();
+  return addSpecies(sexo == "F" ? "VACA" : "BOI", sexo);
+}
+
+LotIds TestPlant::addLot(const LotOptions& options) {
+  auto id = [](std::int64_t v) { return Value(static_cast<long long>(v)); };
+  const std::string day = storageDay(options.date);
+  LotIds ids;
+  ids.species = options.speciesId ? *options.speciesId : speciesOfSex(options.sex);
+
+  ids.order = nextId("VORTA_PEC.ORDEM_COMPRA_GADO", "ID_ORDEM_COMPRA_GADO");
+  insert("VORTA_PEC.ORDEM_COMPRA_GADO", {{"ID_ORDEM_COMPRA_GADO", id(ids.order)},
+                                         {"CODIGO_EMPRESA", options.company},
+                                         {"DATA_ABATE", day},
+                                         {"IMPRIMIR_ETIQUETA_COURO", 0}});
+
+  ids.lot = nextId("VORTA_PEC.LOTE_ABATE", "ID_LOTE_ABATE");
+  insert("VORTA_PEC.LOTE_ABATE", {{"ID_LOTE_ABATE", id(ids.lot)},
+                                  {"ID_ORDEM_COMPRA_GADO", id(ids.order)},
+                                  {"DATA", day},
+                                  {"SEQUENCIA", options.sequence},
+                                  {"NUMERO_LOTE", id(ids.lot)},
+                                  {"RASTREADO", 1},
+                                  {"ID_DESTINO_ABATE", options.destinationId ? id(*options.destinationId) : Value()}});
+
+  ids.reception = nextId("VORTA_PEC.RECEBIMENTO_GADO", "ID_RECEBIMENTO_GADO");
+  insert("VORTA_PEC.RECEBIMENTO_GADO",
+         {{"ID_RECEBIMENTO_GADO", id(ids.reception)}, {"ID_ORDEM_COMPRA_GADO", id(ids.order)}});
+
+  ids.item = nextId("VORTA_PEC.ITEM_RECEBIMENTO_GADO", "ID_ITEM_RECEBIMENTO_GADO");
+  insert("VORTA_PEC.ITEM_RECEBIMENTO_GADO", {{"ID_ITEM_RECEBIMENTO_GADO", id(ids.item)},
+                                             {"ID_RECEBIMENTO_GADO", id(ids.reception)},
+                                             {"ID_ESPECIE_GADO", id(ids.species)}});
+
+  ids.pen = nextId("VORTA_PEC.LOTE_ABATE_CURRAL", "ID_LOTE_ABATE_CURRAL");
+  insert("VORTA_PEC.LOTE_ABATE_CURRAL", {{"ID_LOTE_ABATE_CURRAL", id(ids.pen)},
+                                         {"ID_LOTE_ABATE", id(ids.lot)},
+                                         {"ID_ITEM_RECEBIMENTO_GADO", id(ids.item)},
+                                         {"QUANTIDADE", options.heads},
+                                         {"CURRAL", options.pen}});
+
+  ids.gta = nextId("VORTA_PEC.GTA", "ID_GTA");
+  const bool male = options.sex != "F";
+  insert("VORTA_PEC.GTA", {{"ID_GTA", id(ids.gta)},
+                           {"ID_RECEBIMENTO_GADO", id(ids.reception)},
+                           {"ID_LOTE_ABATE", id(ids.lot)},
+                           {"DESCLASSIFICADO", 0},
+                           {"FAIXA1_M", male ? options.heads : 0},
+                           {"FAIXA1_F", male ? 0 : options.heads}});
+
+  for (int i = 0; i < options.documents; ++i) {
+    // 15 characters; characters 10 to 15 (the short code) stay unique within the plant.
+    const std::string numero = fmt::format("10500000{:07d}", ++documentCounter_);
+    const std::int64_t idDia = nextId("VORTA_PEC.DIA", "ID_DIA");
+    insert("VORTA_PEC.DIA", {{"ID_DIA", id(idDia)},
+                             {"ID_GTA", id(ids.gta)},
+                             {"NUMERO_DIA", numero},
+                             {"SEXO", options.sex},
+                             {"IDADE_MESES", 24},
+                             {"DESCLASSIFICADO", 0}});
+    ids.documents.push_back(idDia);
+    ids.numbers.push_back(numero);
+  }
+  return ids;
+}
+
+} // namespace pcr1::testsupport

@@ -1,0 +1,116 @@
+// pcr1-host: plays the plant host's part. Reads a connection file, loads libpcr1.so, and calls
+// its entry points in the host's order: DBSyncXE, SetEmpresa (optional), the station, LibExit.
+
+#include "host/ConnectionText.h"
+#include "host/pcr1.h"
+
+#include <QApplication>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+void usage() {
+  std::cerr << "usage: pcr1-host CONNECTION-FILE [--company N] [--modeless]\n"
+               "  CONNECTION-FILE  lines SERVER NAME=, USER NAME=, PASSWORD=, DEFAULT COMPANY=\n"
+               "  --company N      choose company N after connecting\n"
+               "  --modeless       open the station without blocking (the host keeps its own loop)\n"
+               "The library is $PCR1_LIBRARY, or ../lib/libpcr1.so beside this program.\n";
+}
+
+std::filesystem::path libraryPath() {
+  if (const char* p = std::getenv("PCR1_LIBRARY"); p != nullptr && *p != '\0') return p;
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto beside = self.parent_path().parent_path() / "lib" / "libpcr1.so";
+    if (std::filesystem::exists(beside, ec)) return beside;
+  }
+  return "libpcr1.so";
+}
+
+int fail(const std::string& message) {
+  std::cerr << "pcr1-host: " << message << "\n";
+  return 1;
+}
+
+template <typename T> T symbol(void* lib, const char* name) { return reinterpret_cast<T>(dlsym(lib, name)); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::string> file;
+  std::optional<double> company;
+  bool modeless = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--company" && i + 1 < argc) {
+      char* end = nullptr;
+      company = std::strtod(argv[++i], &end);
+      if (end == argv[i] || *end != '\0') return fail("--company takes a number");
+    } else if (a == "--modeless") {
+      modeless = true;
+    } else if (a == "-h" || a == "--help") {
+      usage();
+      return 0;
+    } else if (!file && !a.empty() && a[0] != '-') {
+      file = a;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (!file) {
+    usage();
+    return 2;
+  }
+
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return fail("cannot read the connection file " + *file);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  // The module reads the host's ANSI code page; a file written on Linux is usually UTF-8.
+  std::string text = buffer.str();
+  std::string ansi;
+  if (pcr1::host::utf8ToAnsi(text, ansi)) text = ansi;
+
+  const auto path = libraryPath();
+  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) return fail(std::string("cannot load the module: ") + dlerror());
+  auto dbSync = symbol<pcr1_DBSyncXE_fn>(lib, "DBSyncXE");
+  auto setEmpresa = symbol<pcr1_SetEmpresa_fn>(lib, "SetEmpresa");
+  auto station = symbol<pcr1_Ex_F_PontoControleRastreabilidade1_fn>(lib, "Ex_F_PontoControleRastreabilidade1");
+  auto libExit = symbol<pcr1_LibExit_fn>(lib, "LibExit");
+  auto lastError = symbol<pcr1_last_error_fn>(lib, "pcr1_last_error");
+  if (!dbSync || !setEmpresa || !station || !libExit || !lastError) return fail("the module lacks an entry point");
+
+  // The modeless station needs the host's own event loop, so the host makes the application.
+  std::unique_ptr<QApplication> app;
+  if (modeless) app = std::make_unique<QApplication>(argc, argv);
+
+  int rc = 0;
+  if (dbSync(0, 0, text.c_str()) != 0)
+    rc = fail(lastError());
+  else if (company && setEmpresa(*company) != 0)
+    rc = fail(lastError());
+  else if (station(0, modeless ? 0 : 1) != 0)
+    rc = fail(lastError());
+  else if (modeless)
+    QApplication::exec();
+
+  if (libExit() != 0 && rc == 0) rc = fail(lastError());
+  app.reset();
+  dlclose(lib);
+  return rc;
+}
