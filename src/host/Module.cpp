@@ -47,6 +47,8 @@ void Module::Ex_F_PontoControleRastreabilidade1(bool modal) {
   database::Connection& c = connection();
   if (!c.isOpen())
     throw database::DatabaseError("Não conectado ao banco de dados: chame DBSyncXE antes de abrir a estação.");
+  // At most one station lives at a time: a surviving modeless one is closed and destroyed first.
+  if (ui_->stationExists()) ui_->destroyStation();
   ui_->createStation(c);
   const database::DateTime servidor = database::DataHoraServidor(c);
   const database::DateTime local = localClock();
@@ -71,6 +73,8 @@ void Module::Ex_F_PontoControleRastreabilidade1(bool modal) {
 
 void Module::LibExit() {
   if (ui_) {
+    // The station refers to the connection: it goes first, with its readers closed.
+    if (ui_->stationExists()) ui_->destroyStation();
     ui_->release();
     ui_.reset();
   }

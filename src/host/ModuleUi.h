@@ -21,7 +21,9 @@ public:
   virtual void runStationModal() = 0;
   // Shows the current station and returns at once; closing it only hides it.
   virtual void showStationModeless() = 0;
-  // Destroys the current station window.
+  // Whether a station window is alive.
+  virtual bool stationExists() const = 0;
+  // Closes the current station window (its readers with it) when shown, then destroys it.
   virtual void destroyStation() = 0;
   // A warning message box with a single OK button.
   virtual void showWarning(const std::string& text) = 0;

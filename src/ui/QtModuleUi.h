@@ -23,6 +23,7 @@ public:
   void createStation(database::Connection& connection) override;
   void runStationModal() override;
   void showStationModeless() override;
+  bool stationExists() const override { return !station_.isNull(); }
   void destroyStation() override;
   void showWarning(const std::string& text) override;
   void release() override;

@@ -19,10 +19,18 @@ struct FakeUi : host::ModuleUi {
   std::vector<std::string>* log;
   explicit FakeUi(std::vector<std::string>* l) : log(l) {}
   void ensureApplication() override { log->push_back("application"); }
-  void createStation(database::Connection&) override { log->push_back("create"); }
+  bool exists = false;
+  void createStation(database::Connection&) override {
+    exists = true;
+    log->push_back("create");
+  }
+  bool stationExists() const override { return exists; }
   void runStationModal() override { log->push_back("modal"); }
   void showStationModeless() override { log->push_back("modeless"); }
-  void destroyStation() override { log->push_back("destroy"); }
+  void destroyStation() override {
+    exists = false;
+    log->push_back("destroy");
+  }
   void showWarning(const std::string& text) override { log->push_back("warning: " + text); }
   void release() override { log->push_back("release"); }
 };

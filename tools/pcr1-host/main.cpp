@@ -2,6 +2,8 @@
 // its entry points in the host's order: DBSyncXE, SetEmpresa (optional), the station, LibExit.
 
 #include "host/ConnectionText.h"
+#include "host/HeadlessModuleUi.h"
+#include "host/Module.h"
 #include "host/pcr1.h"
 
 #include <QApplication>
@@ -22,10 +24,12 @@
 namespace {
 
 void usage() {
-  std::cerr << "usage: pcr1-host CONNECTION-FILE [--company N] [--modeless]\n"
+  std::cerr << "usage: pcr1-host CONNECTION-FILE [--company N] [--modeless | --headless]\n"
                "  CONNECTION-FILE  lines SERVER NAME=, USER NAME=, PASSWORD=, DEFAULT COMPANY=\n"
                "  --company N      choose company N after connecting\n"
                "  --modeless       open the station without blocking (the host keeps its own loop)\n"
+               "  --headless       run the station without a display: events on standard input, one\n"
+               "                   per line; the station's state as JSON lines on standard output\n"
                "The library is $PCR1_LIBRARY, or ../lib/libpcr1.so beside this program.\n";
 }
 
@@ -47,12 +51,30 @@ int fail(const std::string& message) {
 
 template <typename T> T symbol(void* lib, const char* name) { return reinterpret_cast<T>(dlsym(lib, name)); }
 
+// The same module and station without a display, linked in rather than loaded: the events
+// come from standard input and the state goes to standard output.
+int runHeadless(const std::string& ansiText, std::optional<double> company) {
+  pcr1::host::Module module([] { return std::make_unique<pcr1::host::HeadlessModuleUi>(std::cin, std::cout); });
+  int rc = 0;
+  try {
+    module.load();
+    module.DBSyncXE(ansiText);
+    if (company) module.SetEmpresa(*company);
+    module.Ex_F_PontoControleRastreabilidade1(true);
+  } catch (const std::exception& e) {
+    rc = fail(e.what());
+  }
+  module.LibExit();
+  return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   std::optional<std::string> file;
   std::optional<double> company;
   bool modeless = false;
+  bool headless = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--company" && i + 1 < argc) {
@@ -61,6 +83,8 @@ int main(int argc, char** argv) {
       if (end == argv[i] || *end != '\0') return fail("--company takes a number");
     } else if (a == "--modeless") {
       modeless = true;
+    } else if (a == "--headless") {
+      headless = true;
     } else if (a == "-h" || a == "--help") {
       usage();
       return 0;
@@ -84,6 +108,8 @@ int main(int argc, char** argv) {
   std::string text = buffer.str();
   std::string ansi;
   if (pcr1::host::utf8ToAnsi(text, ansi)) text = ansi;
+
+  if (headless) return runHeadless(text, company);
 
   const auto path = libraryPath();
   void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

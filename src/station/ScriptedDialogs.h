@@ -1,0 +1,44 @@
+#pragma once
+
+#include "station/StationDialogs.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace pcr1::station {
+
+// Dialogs answered from a script: each modal takes the next queued answer, or its default
+// (OK, cancel, empty) when none is queued. Everything shown is recorded. The headless station
+// and the tests use it.
+class ScriptedDialogs : public StationDialogs {
+public:
+  struct Shown {
+    std::string kind; // "notice", "message", "input", "error", ...
+    std::string text;
+    std::string title;
+  };
+
+  void queueAnswer(std::string answer) { answers_.push_back(std::move(answer)); }
+  // What was shown since the last call.
+  std::vector<Shown> takeShown();
+  const std::vector<Shown>& shown() const { return shown_; }
+
+  void MostraAviso(const std::string& texto, int tamanhoFonte) override;
+  DialogResult MessageBox(const std::string& texto, const std::string& titulo, MessageButtons botoes,
+                          MessageKind tipo) override;
+  std::optional<std::string> InputBox(const std::string& titulo, const std::string& pergunta,
+                                      const std::string& padrao) override;
+  void ShowError(const std::string& texto) override;
+
+protected:
+  // The next queued answer, if any.
+  std::optional<std::string> nextAnswer();
+  void record(std::string kind, std::string text, std::string title = {});
+
+private:
+  std::deque<std::string> answers_;
+  std::vector<Shown> shown_;
+};
+
+} // namespace pcr1::station

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pcr1::station {
+
+// Results of a message box, as the desktop numbers them.
+enum class DialogResult { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageKind { Information, Warning, Error, Confirmation };
+
+// Every modal thing the station shows. The Qt view shows real windows; the headless driver and
+// the tests answer from a script.
+class StationDialogs {
+public:
+  virtual ~StationDialogs() = default;
+  // The notice dialog: a large centred message with one OK button.
+  virtual void MostraAviso(const std::string& texto, int tamanhoFonte) = 0;
+  virtual DialogResult MessageBox(const std::string& texto, const std::string& titulo, MessageButtons botoes,
+                                  MessageKind tipo) = 0;
+  // An input box: the answer, or nothing when cancelled.
+  virtual std::optional<std::string> InputBox(const std::string& titulo, const std::string& pergunta,
+                                              const std::string& padrao) = 0;
+  // The framework's standard error box for an error that ended an event.
+  virtual void ShowError(const std::string& texto) = 0;
+};
+
+} // namespace pcr1::station

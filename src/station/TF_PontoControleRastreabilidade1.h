@@ -1,0 +1,250 @@
+#pragma once
+
+// The station window "Ponto de Controle da Rastreabilidade #1" as plain C++: the state of every
+// control, the screen state and the handlers and operations under their own names. The Qt view
+// and the headless driver draw the state and report events; every rule lives here.
+//
+// The members the original kept private are public here: the rules of the station are split
+// over several source files by subject, and the views and tests read the state directly.
+
+#include "database/Connection.h"
+#include "peripherals/TParametrizacaoPeriferico.h"
+#include "station/Controls.h"
+#include "station/Keys.h"
+#include "station/Parametros.h"
+#include "station/RegistroAbate.h"
+#include "station/StationDialogs.h"
+#include "station/StationHost.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pcr1::station {
+
+// The current step and the gates of the flow.
+struct TOperacao {
+  std::int32_t atalhoAcionado = 0; // 112..123 = F1..F12; 0 start; 1 next animal; -1 none
+  bool selecionouLoteAbate = false;
+  std::int32_t brincoManual = 0;
+  bool leuBrinco = false;
+  bool leuCracha = false;
+  bool erroLeituraRFID = false;
+};
+
+// Step codes besides the function keys.
+inline constexpr int kPassoInicio = 0;
+inline constexpr int kPassoProximoAnimal = 1;
+inline constexpr int kPassoNenhum = -1;
+
+class TF_PontoControleRastreabilidade1 {
+public:
+  TF_PontoControleRastreabilidade1(database::Connection& connection, StationDialogs& dialogs, StationHost& host);
+  TF_PontoControleRastreabilidade1(const TF_PontoControleRastreabilidade1&) = delete;
+  TF_PontoControleRastreabilidade1& operator=(const TF_PontoControleRastreabilidade1&) = delete;
+
+  // ---- The window ----
+  std::string Caption = "Ponto de Controle da Rastreabilidade #1";
+  int ClientWidth = 1194;
+  int ClientHeight = 713;
+  int Height = 742; // outer height, as the layout rules state it
+  bool Visible = false;
+  bool KeyPreview = true;
+  std::string focused; // name of the control with the focus; empty: the window
+
+  // ---- Toolbar ----
+  Control Panel_ToolBar, ToolBar1, Template_Separator1, Panel_Separator_1, ToolButton1;
+  Control B_Sair, btnLeitorRFID, SpeedButton1, SpeedButton2, B_UltimaEtiqueta, B_Impressora, B_CarregarGRF;
+  Control ComLed1, ComLedRFID;
+
+  // ---- Station panel ----
+  Control pnlEstacao;
+  Control pnlAtalhoF1, pnlAtalhoF2, pnlAtalhoF3, pnlAtalhoF4, pnlAtalhoF5, pnlAtalhoF6, pnlAtalhoF7, pnlAtalhoF8,
+      pnlAtalhoF9, pnlAtalhoF10, pnlAtalhoF11, pnlAtalhoF12;
+  // Row 1: lot and date.
+  Control pnlLote, lblTituloSeqLote, lblDescricaoLote, lblTituloQuantidade, lblDescricaoQtd, lblTituloHabilitacao,
+      lblDescricaoDestino, lblTituloDataAbate;
+  Edit edtDataAbate;
+  // Row 2: ear tag and Confirm.
+  Control pnlBrinco, lblTituloBrinco, pnlAguardandoBrinco, btnConfirma;
+  Edit edtBrinco;
+  // Row 3: messages.
+  Control lblMensagem, lblMensagemTecnica, pnlEtiquetaCouro;
+  // Row 4: badge and RFID.
+  Control pnlCracha, lblTituloCracha, pnlAvisoPontoCracha, pnlIdentificadorRFIDContainer, lblTituloIdentificadorRFID,
+      pnlIdentificadorRFID;
+  Edit edtCracha, edtIdentificadorRFID;
+  // Row 5: sex, age, sequence.
+  Control pnlSexo, lblTituloSexo, lblTituloIdadeMeses, lblDescricaoIdadeMeses, pnlIdade, lblTituloIdade,
+      lblTituloSeqAbate, lblDescricaoSeqAbate, PanelSequenciaAbate;
+  Edit edtSexo, edtIdade, edtSequenciaAbate;
+  Memo mmLegendaSexo, mmLegendaIdade;
+  // Rows 6 to 9: lists.
+  Control pnlRaca, lblTituloRaca;
+  LookupList dblkRaca;
+  Control pnlDesclassificacao, lblTituloDesclassificacao;
+  CheckList dblkDesclassificacao;
+  Control pnlGeneroCarimbo, pnlGeneroContainer, pnlGenero, lblTituloGenero, pnlCarimboContainer, pnlCarimbo,
+      lblTituloCarimbo;
+  LookupList DBLkGenero, dblkCarimbo;
+  Control pnlTipificacaoQualidade, pnlTipificacao, lblTituloTipificacao, pnlQualidade, lblTituloQualidade;
+  LookupList DBLkTipificacao, DBLkQualidade;
+  // The "Sequências Geradas" panel.
+  Control pnlSequenciaGerada;
+  Grid grdSequenciaGerada;
+
+  Timer TimerLimpaMensagem{"TimerLimpaMensagem", 2000, false};
+
+  // ---- State ----
+  TOperacao operacaoTela;
+  TParametros Parametros;
+  TSiglaRastreabilidade SiglaRastreabilidade;
+  TRegistroAbate RegistroAbate;
+  peripherals::TParametrizacaoPeriferico parametroPeriferico;
+  std::string pesquisaRaca, pesquisaGenero, pesquisaMotivo, pesquisaCarimbo, pesquisaTipificacao, pesquisaQualidade;
+  bool segundaVia = false;
+  bool ultimaEtiqueta = false;
+  bool vImprimiuEtiqueta = false;
+  bool vReimprimirEtiquetaCouro = false;
+  bool vReimprimirEtiquetaIdentificacao = false;
+  std::string vDIAOld;
+  int vAlturaForm = 0;
+  std::string vCodigoBarraUSB;
+  double LoteCorrelacionamentoEcoTrace = 0;
+  double FLayout_EXP_GRF = 0;
+  // The traceability service probe: open when the "ECOTRACE" service row was found.
+  struct {
+    bool Active = false;
+    bool Found = false;
+    database::Value id_integracao_api;
+  } Q_TestaMetodo;
+  // The reason list behind the manual disqualification (acronym, first 20 characters of the description).
+  std::vector<std::pair<std::string, std::string>> listaMotivos;
+  // The previous animal was registered under one of the lot's acronyms.
+  bool anteriorTinhaSigla() const { return SiglaRastreabilidade.contem(vDIAOld); }
+
+  // ---- Every control, for the views (in creation order: parents before children) ----
+  std::vector<Control*> controls();
+  Control* control(const std::string& name);
+
+  // ---- Events the views deliver ----
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void TimerLimpaMensagemTimer();
+  // A key pressed: the window's handlers while key preview is on, else the focused field's.
+  void KeyDown(int key, ShiftState shift);
+  // A character typed (UTF-8, or "\r" for Enter, "\b" for Backspace).
+  void KeyPress(const std::string& ch);
+  void Click(const std::string& name);
+  // The user moved the focus (mouse or Tab).
+  void UserFocus(const std::string& name);
+  // The user chose a row of a list's drop-down (then the list closes up).
+  void SelectRow(const std::string& list, const database::Value& key);
+  // The user ticked or cleared an item of the reason list.
+  void CheckItem(const std::string& list, const std::string& item, bool checked);
+  void TimerTick(const std::string& timer);
+  // The window's own key handlers (key preview); a key set to 0 / emptied is swallowed.
+  void FormKeyDown(int& key, ShiftState shift);
+  void FormKeyPress(std::string& key);
+  // Moves the focus to the next control in tab order, as Tab does.
+  void FocaProximo();
+  // Runs one event; a failure ends it and shows the framework's error box.
+  void RunEvent(const std::function<void()>& event);
+
+  // ---- Screen helpers and field commits ----
+  void PreparaTela();
+  void FechaListas();
+  void AjustaLayout();
+  void AtualizaCoresAnomalias();
+  void DestacaAtalhos();
+  void AtualizaConfirma();
+  void GravaRaca();
+  void GravaTipificacao();
+  void GravaQualidade();
+  void ConfirmaTipificacao();
+  void ConfirmaQualidade();
+  void ConfirmaGenero();
+  void ConfirmaCarimbo();
+  void MarcaDesclassificacaoManual();
+  void DesmarcaMotivos();
+  void CarregaCarimbos(const database::Value& idLoteAbate);
+  // The lists behind the fields.
+  void AbreListaRacas();
+  void AbreListaMotivos();
+  void AbreListaTipificacoes();
+  void AbreListaQualidades();
+  void CarregaLegendaIdade();
+
+  // ---- The animal and the flow ----
+  void LimpaAnimal();
+  void LimpaIdentificadorRFID();
+  // "Clear the animal on screen" of the steps (skipped after an animal with an acronym).
+  void LimpaAnimalNaTela();
+  void ExecutaPasso();
+  void ProcessaCodigoLido(const std::string& codigo);
+  void ProcessaLeituraRFID(const std::string& leitura);
+  // A packet of reader 1 (barcode) and of reader 2 (RFID).
+  void ComDataPacketPacket(const std::string& pacote);
+  void ComDataPacketRFIDPacket(const std::string& pacote);
+  void btnConfirmaClick();
+
+  // ---- Lots and sequences ----
+  void AjustaQuadroSequencias();
+  void AtualizaSequenciasGeradas();
+  void AtualizaListaGeneros();
+
+  // ---- Focus, messages and text, as the rules use them ----
+  // Moves the focus at once: the old control's exit handler, then the new one's enter handler.
+  void SetFocus(const std::string& name);
+  // Sets a field's text as the station does; the field's change handler runs.
+  void SetText(Edit& edit, const std::string& text);
+  void Mensagem(const std::string& texto, Color cor = clWhite);
+  void MensagemTecnica(const std::string& texto, int tamanhoFonte = 0);
+  void LimpaMensagens();
+  // Lets queued events run (keys, packets, ticks).
+  void ProcessMessages() { host_.ProcessMessages(); }
+
+  database::Connection& connection() { return connection_; }
+  StationDialogs& dialogs() { return dialogs_; }
+  StationHost& host() { return host_; }
+
+  // ---- Probes and readers the window opens and closes ----
+  void AbreTestaMetodo();
+  void AbreLeitores();
+  void FechaLeitores();
+  // The printer-graphics probe; false when it fails (the upload button is then hidden).
+  bool AbreSondaGrf();
+
+private:
+  void criaControles();
+  bool podeFocar(const std::string& name);
+  std::vector<std::string> ordemTabulacao() const;
+  // Per-control handlers, dispatched by the control's name.
+  void campoEntrou(const std::string& name);
+  void campoSaiu(const std::string& name);
+  void campoMudou(const std::string& name);
+  void campoKeyDown(const std::string& name, int& key, ShiftState shift);
+  void campoKeyPress(const std::string& name, std::string& key);
+  void listaFechou(const std::string& name);
+  void clicou(const std::string& name);
+  void aplicaAltura();
+  std::vector<Control*> legendas();
+  std::vector<std::pair<Control*, Control*>> camposComPainel();
+  void setTimer(bool enabled);
+  void enterHandler(const std::string& name);
+  void exitHandler(const std::string& name);
+  bool fieldKeyDown(int& key, ShiftState shift);
+  void fieldKeyPress(std::string& ch);
+  void typeInto(Edit& edit, const std::string& ch);
+  void pintaCampo(Control& painel, Control& campo, bool anomalia);
+
+  database::Connection& connection_;
+  StationDialogs& dialogs_;
+  StationHost& host_;
+  std::vector<Control*> controls_;
+  std::map<std::string, Rect> desenho_; // the designed places, restored at every layout
+};
+
+} // namespace pcr1::station
