@@ -61,19 +61,48 @@ std::string storageDay(const database::DateTime& d) { return d.date().toIso(); }
 
 } // namespace
 
+namespace {
+
+// Building a plant runs the whole DDL over seven files; tests copy one built per process.
+struct TemplatePlant {
+  fs::path dir;
+  std::string password = database::randomSecret(16);
+  std::string rolePassword = database::randomSecret(29);
+
+  TemplatePlant() {
+    std::string pattern = (fs::temp_directory_path() / "pcr1-template-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir = fs::path(pattern) / "plant";
+    database::plant::InitOptions options;
+    options.rolePassword = rolePassword;
+    options.userName = "TESTE";
+    options.password = password;
+    options.hashIterations = kHashIterations;
+    database::plant::createPlant(dir, options);
+  }
+  ~TemplatePlant() {
+    std::error_code ec;
+    fs::remove_all(dir.parent_path(), ec);
+  }
+};
+
+const TemplatePlant& templatePlant() {
+  static const TemplatePlant instance;
+  return instance;
+}
+
+} // namespace
+
 TestPlant::TestPlant() {
+  const TemplatePlant& model = templatePlant();
   std::string pattern = (fs::temp_directory_path() / "pcr1-plant-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   dir_ = pattern;
-  password_ = database::randomSecret(16);
-  rolePassword_ = database::randomSecret(29);
-  database::plant::InitOptions options;
-  options.rolePassword = rolePassword_;
-  options.userName = userName_;
-  options.password = password_;
-  options.hashIterations = kHashIterations;
+  password_ = model.password;
+  rolePassword_ = model.rolePassword;
   try {
-    database::plant::createPlant(dir_, options);
+    for (const auto schema : database::plant::kSchemas)
+      fs::copy_file(database::plant::schemaFile(model.dir, schema), database::plant::schemaFile(dir_, schema));
   } catch (...) {
     std::error_code ec;
     fs::remove_all(dir_, ec);
