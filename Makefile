@@ -32,10 +32,9 @@ demo: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf build/bin/pcr1-host $(DEMO_DIR)/demo.conn; \
 	else \
-	  echo "No display: opening the station offscreen for 5 seconds."; \
-	  PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf QT_QPA_PLATFORM=offscreen timeout 5 build/bin/pcr1-host $(DEMO_DIR)/demo.conn; \
-	  rc=$$?; if [ $$rc -ne 0 ] && [ $$rc -ne 124 ]; then exit $$rc; fi; \
-	  echo "The station opened on $(DEMO_DIR)."; \
+	  echo "No display: the station runs headless on $(DEMO_DIR); each line is its state after an event."; \
+	  printf 'state\nkey F3\nkey F2\nclick B_Sair\n' | \
+	    PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf build/bin/pcr1-host --headless $(DEMO_DIR)/demo.conn; \
 	fi
 
 bench: build

@@ -138,6 +138,17 @@ TEST_F(ModuleTest, ModelessStationOpensWhateverTheClocks) {
   EXPECT_EQ(log, (std::vector<std::string>{"create", "modeless"}));
 }
 
+TEST_F(ModuleTest, AtMostOneStationLivesAndReleaseDestroysItFirst) {
+  module.DBSyncXE(plant.connectionText(1));
+  log.clear();
+  module.Ex_F_PontoControleRastreabilidade1(false);
+  module.Ex_F_PontoControleRastreabilidade1(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"create", "modeless", "destroy", "create", "modeless"}));
+  log.clear();
+  module.LibExit();
+  EXPECT_EQ(log, (std::vector<std::string>{"destroy", "release"})) << "the station goes before the connection";
+}
+
 TEST_F(ModuleTest, StationNeedsALoginFirstAndReleaseClosesEverything) {
   EXPECT_THROW(module.Ex_F_PontoControleRastreabilidade1(true), database::DatabaseError);
   module.DBSyncXE(plant.connectionText(1));
