@@ -9,6 +9,7 @@
 
 #include "database/Connection.h"
 #include "peripherals/TParametrizacaoPeriferico.h"
+#include "station/Abort.h"
 #include "station/Controls.h"
 #include "station/Keys.h"
 #include "station/Parametros.h"
@@ -191,9 +192,41 @@ public:
   void btnConfirmaClick();
 
   // ---- Lots and sequences ----
+  void SelecionaLoteManual();
+  void SelecionaLoteEscala();
+  void RecarregaLote();
+  void CalculaSequenciaAbate();
   void AjustaQuadroSequencias();
   void AtualizaSequenciasGeradas();
+
+  // ---- Classification and disqualification rules ----
+  void CarregaSiglasRastreabilidade(const database::Value& idLoteAbate);
+  void CarregaQuantidadesGta();
+  void CarregaValidacoesDestino();
+  bool ExcedeQuantidadeGta(const std::string& tipo);
+  // `alterna`: whether, outside mode 2, the sex flag flips (the operator's activations); the
+  // check that ends every ear-tag reading passes false.
+  void AvaliaSexo(bool alterna = true);
+  void CarregaFaixaIdade();
+  void AvaliaIdade();
+  void AvaliaRaca();
+  void CarregaLinhaAbate();
+  void CarregaGenerosDaIdade(const database::Value& idIdade);
   void AtualizaListaGeneros();
+  // The gender/age compatibility check run when the gender list is left.
+  void ValidaIdadeGenero();
+  bool ExisteClassificacaoPesagem(std::int64_t empresa, std::int64_t genero);
+  bool SexoConfereComGenero(std::int64_t genero, const std::string& sexo);
+  bool ExisteCodigoIdade(const std::string& codigo);
+
+  // ---- Identification ----
+  void ValidaNumeroDigitado();
+  // The text to use as ear tag or badge; throws Abort after the ambiguous-code notice.
+  std::string NormalizaBrinco(const std::string& entrada);
+  void ProcessaBrinco(const std::string& brinco);
+  void ProcessaCracha(const std::string& cracha);
+  static std::string NormalizaIdentificadorRFID(const std::string& leitura);
+  bool VerificaIdentificadorRFID();
 
   // ---- Focus, messages and text, as the rules use them ----
   // Moves the focus at once: the old control's exit handler, then the new one's enter handler.

@@ -34,6 +34,8 @@ std::string upperAscii(std::string s) {
 void TF_PontoControleRastreabilidade1::RunEvent(const std::function<void()>& event) {
   try {
     event();
+  } catch (const Abort&) {
+    // Already explained to the operator.
   } catch (const std::exception& e) {
     // A failure ends the event; the screen keeps its state.
     dialogs_.ShowError(e.what());

@@ -54,6 +54,12 @@ void TF_PontoControleRastreabilidade1::AtualizaSequenciasGeradas() {
   }
 }
 
+// Being written.
+void TF_PontoControleRastreabilidade1::SelecionaLoteManual() {}
+void TF_PontoControleRastreabilidade1::SelecionaLoteEscala() {}
+void TF_PontoControleRastreabilidade1::RecarregaLote() {}
+void TF_PontoControleRastreabilidade1::CalculaSequenciaAbate() {}
+
 bool TF_PontoControleRastreabilidade1::AbreSondaGrf() {
   try {
     database::Query q(connection_, "SELECT\n"

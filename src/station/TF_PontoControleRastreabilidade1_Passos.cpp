@@ -91,7 +91,6 @@ void TF_PontoControleRastreabilidade1::ComDataPacketPacket(const std::string& pa
 void TF_PontoControleRastreabilidade1::ComDataPacketRFIDPacket(const std::string& pacote) {
   ProcessaLeituraRFID(pacote);
 }
-void TF_PontoControleRastreabilidade1::AtualizaListaGeneros() {}
 void TF_PontoControleRastreabilidade1::AbreLeitores() {}
 void TF_PontoControleRastreabilidade1::FechaLeitores() {}
 
