@@ -1,5 +1,8 @@
 #include "station/ScriptedDialogs.h"
 
+#include "database/Value.h"
+#include "station/TF_PontoControlePesquisaLote.h"
+
 namespace pcr1::station {
 
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::takeShown() {
@@ -48,5 +51,21 @@ std::optional<std::string> ScriptedDialogs::InputBox(const std::string& titulo, 
 }
 
 void ScriptedDialogs::ShowError(const std::string& texto) { record("error", texto); }
+
+} // namespace pcr1::station
+
+namespace pcr1::station {
+
+DialogResult ScriptedDialogs::PesquisaLote(TF_PontoControlePesquisaLote& dialogo) {
+  record("lot search", std::to_string(dialogo.linhas.size()) + " lotes", dialogo.Caption);
+  const auto a = nextAnswer();
+  double id = 0;
+  if (!a || !database::parseNumber(*a, id) || !dialogo.SelecionaLote(database::Value(id))) {
+    dialogo.ClicaSair();
+    return DialogResult::Cancel;
+  }
+  dialogo.ClicaOk();
+  return DialogResult::Ok;
+}
 
 } // namespace pcr1::station

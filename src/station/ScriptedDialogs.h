@@ -30,6 +30,8 @@ public:
   std::optional<std::string> InputBox(const std::string& titulo, const std::string& pergunta,
                                       const std::string& padrao) override;
   void ShowError(const std::string& texto) override;
+  // Answer: the ID_LOTE_ABATE of the row to pick, or "cancel" (the default).
+  DialogResult PesquisaLote(TF_PontoControlePesquisaLote& dialogo) override;
 
 protected:
   // The next queued answer, if any.

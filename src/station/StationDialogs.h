@@ -6,6 +6,8 @@
 
 namespace pcr1::station {
 
+class TF_PontoControlePesquisaLote;
+
 // Results of a message box, as the desktop numbers them.
 enum class DialogResult { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
@@ -26,6 +28,11 @@ public:
                                               const std::string& padrao) = 0;
   // The framework's standard error box for an error that ended an event.
   virtual void ShowError(const std::string& texto) = 0;
+  // The lot search dialog, modal: Ok with the chosen row current, or Cancel.
+  virtual DialogResult PesquisaLote(TF_PontoControlePesquisaLote& dialogo) {
+    (void)dialogo;
+    return DialogResult::Cancel;
+  }
 };
 
 } // namespace pcr1::station

@@ -191,6 +191,10 @@ public:
   void ComDataPacketRFIDPacket(const std::string& pacote);
   void btnConfirmaClick();
 
+  // ---- Labels ----
+  void EmitirEtiquetaIdentificacao();
+  void EmitirEtiquetaCouro();
+
   // ---- Lots and sequences ----
   void SelecionaLoteManual();
   void SelecionaLoteEscala();
@@ -262,6 +266,21 @@ private:
   void campoKeyPress(const std::string& name, std::string& key);
   void listaFechou(const std::string& name);
   void clicou(const std::string& name);
+  std::string* textoPesquisa(const std::string& name);
+  void pesquisaIncremental(const std::string& name, int key);
+  void passoDoCampo(int key);
+  // Step helpers.
+  bool visivel(const std::string& name);
+  bool naoLido();
+  void habilita(Control& painel, Control& campo);
+  void executa(int passo);
+  void proximoPassoAposBrinco();
+  void finalizaCodigo();
+  void MostraRotulosLote();
+  // The station's slaughter date (the date field).
+  database::DateTime dataAbate() const;
+  // Copies a lot row into the record (the lot id too, unless reloading).
+  template <typename Linha> void copiaLote(const Linha& campo, bool comIdLote);
   void aplicaAltura();
   std::vector<Control*> legendas();
   std::vector<std::pair<Control*, Control*>> camposComPainel();

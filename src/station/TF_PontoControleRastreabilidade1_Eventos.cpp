@@ -180,14 +180,6 @@ void TF_PontoControleRastreabilidade1::KeyPress(const std::string& ch) {
   });
 }
 
-void TF_PontoControleRastreabilidade1::FormKeyPress(std::string& key) {
-  // Enter moves to the next field, as Tab would, and never reaches the field.
-  if (key == "\r") {
-    FocaProximo();
-    key.clear();
-  }
-}
-
 void TF_PontoControleRastreabilidade1::Click(const std::string& name) {
   RunEvent([&] {
     Control* c = control(name);

@@ -3,6 +3,8 @@
 #include "station/TF_PontoControleRastreabilidade1.h"
 
 #include "database/Query.h"
+#include "database/SharedHelpers.h"
+#include "station/TF_PontoControlePesquisaLote.h"
 
 namespace pcr1::station {
 
@@ -54,11 +56,222 @@ void TF_PontoControleRastreabilidade1::AtualizaSequenciasGeradas() {
   }
 }
 
-// Being written.
-void TF_PontoControleRastreabilidade1::SelecionaLoteManual() {}
-void TF_PontoControleRastreabilidade1::SelecionaLoteEscala() {}
-void TF_PontoControleRastreabilidade1::RecarregaLote() {}
-void TF_PontoControleRastreabilidade1::CalculaSequenciaAbate() {}
+namespace {
+
+// The heads of each lot on the date, the blocks of slaughter sequences they own in lot order,
+// and the next sequence of the day: the lot whose block holds it.
+const char* const kSqlEscala = R"(WITH LOTES AS (
+  SELECT L.ID_LOTE_ABATE, L.ID_ORDEM_COMPRA_GADO, L.SEQUENCIA SEQUENCIA_LOTE, L.NUMERO_LOTE,
+         SUM(C.QUANTIDADE) QUANTIDADE_CABECAS,
+         NVL(SUM(CASE WHEN E.SEXO = 'M' THEN C.QUANTIDADE END), 0) QTDE_MACHO,
+         NVL(SUM(CASE WHEN E.SEXO = 'F' THEN C.QUANTIDADE END), 0) QTDE_FEMEA,
+         DL.SIGLA SIGLA_DESTINO, DL.UTILIZA_CRONOLOGIA DESTINO_UTILIZA_CRONOLOGIA, DL.FORMA_CLASSIFICACAO_CRONOLOGIA,
+         DL.EXIGENCIA_CRONOLOGIA, DL.MES_MININO_CRONOLOGIA, DL.MES_MAXIMO_CRONOLOGIA, DL.MOTIVO_DESCLASS_CRONOLOGIA,
+         RETORNA_PROXIMA_PROCEDENCIA(0, 0, L.ID_LOTE_ABATE) ID_DESTINO_ABATE_REBAIXADO,
+         CASE WHEN NVL(P.IMPRIMIR_ETIQUETA_COURO_P1, 0) = 0 THEN 0 ELSE NVL(O.IMPRIMIR_ETIQUETA_COURO, 0) END imprimir_etiqueta_couro
+    FROM VORTA_PEC.LOTE_ABATE L
+    JOIN VORTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+    LEFT JOIN VORTA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = O.CODIGO_EMPRESA
+    JOIN VORTA_PEC.LOTE_ABATE_CURRAL C ON C.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+    LEFT JOIN VORTA_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO
+    LEFT JOIN VORTA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO
+    LEFT JOIN VORTA_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+   WHERE O.CODIGO_EMPRESA = :EMPRESA AND L.DATA = :DATA_ABATE
+   GROUP BY L.ID_LOTE_ABATE
+), BLOCOS AS (
+  SELECT LOTES.*,
+         SUM(QUANTIDADE_CABECAS) OVER (ORDER BY SEQUENCIA_LOTE, NUMERO_LOTE, ID_LOTE_ABATE ROWS UNBOUNDED PRECEDING) MAXIMA_SEQ_LOTE,
+         (SELECT NVL(MAX(R.SEQUENCIA_ABATE), 0) + 1 FROM VORTA_PEC.REGISTRO_ABATE R
+           WHERE R.DATA_ABATE = :DATA_ABATE
+             AND (:EMPRESA_SEQUENCIA = 0 OR R.CODIGO_EMPRESA = :EMPRESA_SEQUENCIA)) SEQUENCIA_LIDA
+    FROM LOTES
+)
+SELECT B.*, NVL(DR.SIGLA, B.SIGLA_DESTINO) SIGLA_DESTINO_REBAIXADA,
+       B.MAXIMA_SEQ_LOTE - B.QUANTIDADE_CABECAS + 1 MINIMA_SEQ, 1 ACHOU,
+       (SELECT COUNT(*) FROM VORTA_PEC.REGISTRO_ABATE R
+         WHERE R.DATA_ABATE = :DATA_ABATE AND R.ID_LOTE_ABATE = B.ID_LOTE_ABATE) QUANTIDADE_CABECAS_ABATIDAS
+  FROM BLOCOS B
+  LEFT JOIN VORTA_PEC.DESTINO_ABATE DR ON DR.ID_DESTINO_ABATE = B.ID_DESTINO_ABATE_REBAIXADO
+ WHERE B.SEQUENCIA_LIDA BETWEEN B.MAXIMA_SEQ_LOTE - B.QUANTIDADE_CABECAS + 1 AND B.MAXIMA_SEQ_LOTE
+ ORDER BY B.SEQUENCIA_LOTE, B.NUMERO_LOTE)";
+
+// One lot again, with its registrations of any date.
+const char* const kSqlRecarregaLote =
+    R"(SELECT L.ID_LOTE_ABATE, L.ID_ORDEM_COMPRA_GADO, L.SEQUENCIA SEQUENCIA_LOTE, L.NUMERO_LOTE,
+       SUM(C.QUANTIDADE) QUANTIDADE_CABECAS,
+       NVL(SUM(CASE WHEN E.SEXO = 'M' THEN C.QUANTIDADE END), 0) QTDE_MACHO,
+       NVL(SUM(CASE WHEN E.SEXO = 'F' THEN C.QUANTIDADE END), 0) QTDE_FEMEA,
+       (SELECT COUNT(*) FROM VORTA_PEC.REGISTRO_ABATE R WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE) QUANTIDADE_CABECAS_ABATIDAS,
+       DL.SIGLA SIGLA_DESTINO, DL.EXIGENCIA_CRONOLOGIA, DL.MES_MININO_CRONOLOGIA, DL.MES_MAXIMO_CRONOLOGIA,
+       DL.MOTIVO_DESCLASS_CRONOLOGIA,
+       NVL(DR.SIGLA, DL.SIGLA) SIGLA_DESTINO_REBAIXADA,
+       CASE WHEN NVL(P.IMPRIMIR_ETIQUETA_COURO_P1, 0) = 0 THEN 0 ELSE NVL(O.IMPRIMIR_ETIQUETA_COURO, 0) END imprimir_etiqueta_couro
+  FROM VORTA_PEC.LOTE_ABATE L
+  JOIN VORTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+  LEFT JOIN VORTA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = O.CODIGO_EMPRESA
+  JOIN VORTA_PEC.LOTE_ABATE_CURRAL C ON C.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+  LEFT JOIN VORTA_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO
+  LEFT JOIN VORTA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO
+  LEFT JOIN VORTA_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+  LEFT JOIN VORTA_PEC.DESTINO_ABATE DR ON DR.ID_DESTINO_ABATE = RETORNA_PROXIMA_PROCEDENCIA(0, 0, L.ID_LOTE_ABATE)
+ WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE
+ GROUP BY L.ID_LOTE_ABATE)";
+
+// The lot's block among the company's lots of the date (by their orders' slaughter date).
+const char* const kSqlSequenciaLote = R"(WITH LOTES AS (
+  SELECT L.ID_LOTE_ABATE, L.SEQUENCIA, SUM(C.QUANTIDADE) QUANTIDADE
+    FROM VORTA_PEC.LOTE_ABATE_CURRAL C
+    JOIN VORTA_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO
+    JOIN VORTA_PEC.RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO
+    JOIN VORTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = R.ID_ORDEM_COMPRA_GADO
+    JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = C.ID_LOTE_ABATE
+   WHERE O.CODIGO_EMPRESA = :CODIGO_EMPRESA AND O.DATA_ABATE = :DATA
+   GROUP BY L.ID_LOTE_ABATE, L.SEQUENCIA
+), BLOCOS AS (
+  SELECT LOTES.*, SUM(QUANTIDADE) OVER (ORDER BY SEQUENCIA, ID_LOTE_ABATE ROWS UNBOUNDED PRECEDING) MAXIMA_SEQ_LOTE
+    FROM LOTES
+)
+SELECT (SELECT NVL(MAX(R.SEQUENCIA_ABATE), 0) FROM VORTA_PEC.REGISTRO_ABATE R
+         WHERE R.ID_LOTE_ABATE = B.ID_LOTE_ABATE) SEQ_LIDA_LOTE,
+       B.MAXIMA_SEQ_LOTE - B.QUANTIDADE + 1 MINIMA_SEQ
+  FROM BLOCOS B
+ WHERE B.ID_LOTE_ABATE = :ID_LOTE_ABATE)";
+
+const char* const kSqlSequenciaGlobal = "SELECT NVL(MAX(SEQUENCIA_ABATE), 0) SEQUENCIA FROM VORTA_PEC.REGISTRO_ABATE\n"
+                                        " WHERE DATA_ABATE = :DATA_ABATE\n"
+                                        "   AND (:EMPRESA = 0 OR CODIGO_EMPRESA = :EMPRESA)";
+
+// A switch read as a boolean: non-zero number; a null or a text that is no number is false.
+bool verdadeiro(const Nullable& v) {
+  if (v.isNull()) return false;
+  double n = 0;
+  if (v.isNumber()) return v.asFloat() != 0;
+  return database::parseNumber(v.asText(), n) && n != 0;
+}
+
+} // namespace
+
+database::DateTime TF_PontoControleRastreabilidade1::dataAbate() const {
+  if (const auto d = database::DateTime::parseBr(edtDataAbate.text)) return *d;
+  return database::DateTime::now().date();
+}
+
+template <typename Linha> void TF_PontoControleRastreabilidade1::copiaLote(const Linha& campo, bool comIdLote) {
+  TRegistroAbate& r = RegistroAbate;
+  r.idOrdemCompraGado = campo("ID_ORDEM_COMPRA_GADO");
+  r.ImprimirEtiquetaCouro = static_cast<std::int32_t>(campo("imprimir_etiqueta_couro").asInteger());
+  if (comIdLote) r.idLoteAbate = campo("ID_LOTE_ABATE");
+  r.numeroLoteAbate = campo("NUMERO_LOTE");
+  r.quantidadeCbLote = campo("QUANTIDADE_CABECAS");
+  r.quantidadeCbAbatidaLote = campo("QUANTIDADE_CABECAS_ABATIDAS");
+  r.sequenciaLote = campo("SEQUENCIA_LOTE");
+  r.destino.siglaDestinoAbate = campo("SIGLA_DESTINO_REBAIXADA");
+  r.destino.siglaDestinoRebaixada = campo("SIGLA_DESTINO_REBAIXADA");
+  r.destino.exigenciaCronologia = campo("EXIGENCIA_CRONOLOGIA");
+  r.destino.mesMinimoCronologia = campo("MES_MININO_CRONOLOGIA");
+  r.destino.mesMaximoCronologia = campo("MES_MAXIMO_CRONOLOGIA");
+  r.destino.motivoDesclassCronologia = campo("MOTIVO_DESCLASS_CRONOLOGIA");
+  r.qtdeFemeaRecebimento = campo("QTDE_FEMEA");
+  r.qtdeMachoRecebimento = campo("QTDE_MACHO");
+  pnlEtiquetaCouro.visible = r.ImprimirEtiquetaCouro == 1;
+}
+
+void TF_PontoControleRastreabilidade1::SelecionaLoteManual() {
+  LimpaAnimal();
+  LimpaIdentificadorRFID();
+  TF_PontoControlePesquisaLote dialogo;
+  // Whatever happens in the dialog, the station settles on the lot it has.
+  struct AoFinal {
+    TF_PontoControleRastreabilidade1& f;
+    bool ativo = true;
+    void operator()() {
+      if (!ativo) return;
+      ativo = false;
+      f.operacaoTela.selecionouLoteAbate = !f.RegistroAbate.idLoteAbate.asText().empty();
+      if (igual(f.Parametros.tipo_leitor, "L")) f.executa(VK_F2);
+      f.CarregaQuantidadesGta();
+      f.CarregaValidacoesDestino();
+      f.AtualizaListaGeneros();
+      f.AtualizaSequenciasGeradas();
+    }
+    ~AoFinal() {
+      try {
+        (*this)();
+      } catch (...) {
+      }
+    }
+  } aoFinal{*this};
+  dialogo.Abre(connection_, dataAbate(), Parametros.defaultCompany);
+  if (dialogs_.PesquisaLote(dialogo) == DialogResult::Ok) {
+    copiaLote([&](const char* c) { return dialogo.valor(c); }, true);
+    if (RegistroAbate.idLoteAbate.isNull()) RegistroAbate.idLoteAbate = Nullable(0);
+    CarregaSiglasRastreabilidade(RegistroAbate.idLoteAbate);
+  }
+  aoFinal();
+}
+
+void TF_PontoControleRastreabilidade1::SelecionaLoteEscala() {
+  LimpaAnimal();
+  LimpaIdentificadorRFID();
+  {
+    database::Query q(connection_, kSqlEscala);
+    const bool todas = igual(Parametros.tipo_sequencia_abate, "E");
+    q.bindDate("DATA_ABATE", dataAbate())
+        .bindText("EMPRESA", Parametros.defaultCompany.asText())
+        .bindFloat("EMPRESA_SEQUENCIA", todas ? 0 : Parametros.defaultCompany.asFloat())
+        .open();
+    if (!q.eof()) {
+      copiaLote([&](const char* c) { return q.field(c); }, true);
+      CarregaSiglasRastreabilidade(RegistroAbate.idLoteAbate);
+    } else {
+      copiaLote([](const char*) { return Nullable(); }, true);
+      RegistroAbate.ImprimirEtiquetaCouro = 0;
+      pnlEtiquetaCouro.visible = false;
+    }
+  }
+  operacaoTela.selecionouLoteAbate = !RegistroAbate.idLoteAbate.asText().empty();
+  if (!RegistroAbate.idLoteAbate.isNull()) {
+    CarregaQuantidadesGta();
+    AtualizaListaGeneros();
+    CarregaValidacoesDestino();
+  }
+}
+
+void TF_PontoControleRastreabilidade1::RecarregaLote() {
+  if (operacaoTela.selecionouLoteAbate) {
+    database::Query q(connection_, kSqlRecarregaLote);
+    q.bindFloat("ID_LOTE_ABATE", RegistroAbate.idLoteAbate.asFloat()).open();
+    AtualizaListaGeneros(); // the reload query's after-open event
+    if (!q.eof()) copiaLote([&](const char* c) { return q.field(c); }, false);
+    MostraRotulosLote();
+  }
+  CarregaQuantidadesGta();
+  CarregaValidacoesDestino();
+}
+
+void TF_PontoControleRastreabilidade1::CalculaSequenciaAbate() {
+  Nullable proxima;
+  if (verdadeiro(Parametros.buscaSequenciaRastreabilidade) && igual(Parametros.tipo_sequencia_abate, "E")) {
+    database::Query q(connection_, kSqlSequenciaLote);
+    q.bindDate("DATA", dataAbate())
+        .bindFloat("CODIGO_EMPRESA", Parametros.defaultCompany.asFloat())
+        .bind("ID_LOTE_ABATE", RegistroAbate.idLoteAbate)
+        .open();
+    if (!q.eof()) {
+      const Nullable lida = q.field("SEQ_LIDA_LOTE");
+      proxima = (!lida.isNull() && lida.asFloat() != 0) ? Nullable(lida.asInteger() + 1) : q.field("MINIMA_SEQ");
+    }
+  } else {
+    database::Query q(connection_, kSqlSequenciaGlobal);
+    const double empresa = igual(Parametros.tipo_sequencia_abate, "E") ? 0 : Parametros.defaultCompany.asFloat();
+    q.bindDate("DATA_ABATE", dataAbate()).bindFloat("EMPRESA", empresa).open();
+    proxima = Nullable(q.field("SEQUENCIA").asInteger() + 1);
+  }
+  RegistroAbate.sequenciaAbate = proxima;
+  if (database::ValorConfig(connection_, "codigo_pais_empresa").asText() == "5860")
+    RegistroAbate.numeroBrinco = Nullable(proxima.asText());
+  lblDescricaoSeqAbate.caption = proxima.asText();
+}
 
 bool TF_PontoControleRastreabilidade1::AbreSondaGrf() {
   try {
