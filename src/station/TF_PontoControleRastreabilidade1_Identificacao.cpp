@@ -8,6 +8,9 @@
 #include "database/SharedHelpers.h"
 #include "station/FaixaIdade.h"
 
+#include <array>
+#include <optional>
+
 namespace pcr1::station {
 
 namespace {
@@ -368,28 +371,27 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const std::string& brinco)
     }
 
     // The pen registration corrects what the document says; each correction is judged at once.
+    std::optional<std::array<Nullable, 4>> curral; // SEXO, ID_IDADE, CODIGO_IDADE, ID_RACA
     {
       database::Query q(connection_, kSqlVerificaDiaCurral);
       q.bind("LOTE", r.idLoteAbate).bindText("DIA", brinco).open();
-      if (!q.eof()) {
-        const Nullable sexo = q.field("SEXO");
-        const Nullable idIdade = q.field("ID_IDADE");
-        const Nullable codigoIdade = q.field("CODIGO_IDADE");
-        const Nullable idRaca = q.field("ID_RACA");
-        if (sexo != r.DIA.sexo.value) {
-          SetText(edtSexo, sexo.asText());
-          ExecutaPasso();
-        }
-        if (idIdade != r.DIA.idade.idFaixa) {
-          SetText(edtIdade, codigoIdade.asText());
-          AvaliaIdade();
-          ExecutaPasso();
-        }
-        if (idRaca != r.DIA.Raca.idRaca) {
-          dblkRaca.selectedKey = idRaca;
-          AvaliaRaca();
-          ExecutaPasso();
-        }
+      if (!q.eof()) curral = {q.field("SEXO"), q.field("ID_IDADE"), q.field("CODIGO_IDADE"), q.field("ID_RACA")};
+    }
+    if (curral) {
+      const auto& [sexo, idIdade, codigoIdade, idRaca] = *curral;
+      if (sexo != r.DIA.sexo.value) {
+        SetText(edtSexo, sexo.asText());
+        ExecutaPasso();
+      }
+      if (idIdade != r.DIA.idade.idFaixa) {
+        SetText(edtIdade, codigoIdade.asText());
+        AvaliaIdade();
+        ExecutaPasso();
+      }
+      if (idRaca != r.DIA.Raca.idRaca) {
+        dblkRaca.selectedKey = idRaca;
+        AvaliaRaca();
+        ExecutaPasso();
       }
     }
     AvaliaSexo(false);

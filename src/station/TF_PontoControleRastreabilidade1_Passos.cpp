@@ -371,7 +371,10 @@ void TF_PontoControleRastreabilidade1::ProcessaCodigoLido(const std::string& lid
 }
 
 void TF_PontoControleRastreabilidade1::finalizaCodigo() {
+  // The screen is prepared again, but a blocking message the code just raised stays red.
+  const Color cor = lblMensagem.fontColor;
   PreparaTela();
+  lblMensagem.fontColor = cor;
   AtualizaCoresAnomalias();
   AtualizaConfirma();
 }

@@ -134,10 +134,6 @@ const char* const kSqlLinhaAbate = "SELECT L.ID_LINHA_ABATE id_linha_abate\n"
                                    "                    WHERE R.ID_RACA = :id_raca\n"
                                    "                      AND L2.ID_LINHA_ABATE = R.ID_LINHA_ABATE)";
 
-} // namespace
-
-namespace {
-
 std::optional<FaixaIdade> Q_Idade(database::Connection& connection, int mes, const Nullable& meses,
                                   const Nullable& codigo) {
   database::Query q(connection, kSqlIdade);
@@ -184,11 +180,8 @@ void TF_PontoControleRastreabilidade1::CarregaQuantidadesGta() {
   database::Query q(connection_, kSqlGta);
   q.bind("ID_LOTE_ABATE", RegistroAbate.idLoteAbate).open();
   TGta& g = RegistroAbate.Gta;
-  const auto coluna = [&](const char* nome) { return q.eof() ? Nullable(0) : q.field(nome); };
-  const auto zeroSeNulo = [&](const char* nome) {
-    const Nullable v = coluna(nome);
-    return v.isNull() ? Nullable(0) : v;
-  };
+  // One row always comes back (sums over no GTA are null).
+  const auto zeroSeNulo = [&](const char* nome) { return q.field(nome).isNull() ? Nullable(0) : q.field(nome); };
   g.qtdMacho = static_cast<std::int32_t>(zeroSeNulo("QTD_MACHO").asInteger());
   g.qtdFemea = static_cast<std::int32_t>(zeroSeNulo("QTD_FEMEA").asInteger());
   g.faixa1_m = zeroSeNulo("FAIXA1_M");

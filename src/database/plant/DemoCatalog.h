@@ -123,10 +123,10 @@ struct EspecieInfo {
 };
 
 inline constexpr std::array<EspecieInfo, 5> kEspecies = {{
-    {1, "BOI", 'M', 1, 25, 42},
+    {1, "BOI", 'M', 1, 25, 38},
     {2, "NOVILHO", 'M', 2, 13, 30},
-    {3, "TOURO", 'M', 5, 24, 48},
-    {4, "VACA", 'F', 3, 30, 84},
+    {3, "TOURO", 'M', 5, 24, 40},
+    {4, "VACA", 'F', 3, 30, 72},
     {5, "NOVILHA", 'F', 4, 12, 24},
 }};
 

@@ -19,15 +19,18 @@ constexpr int kBusyTimeoutMs = 10'000;
 std::string uriFor(const std::filesystem::path& file) {
   std::string uri = "file:";
   for (const char c : std::filesystem::absolute(file).string()) {
-    if (c == '%' || c == '?' || c == '#') uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
-    else uri += c;
+    if (c == '%' || c == '?' || c == '#')
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    else
+      uri += c;
   }
   return uri + "?mode=rw";
 }
 
 std::string upper(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return out;
 }
 
@@ -147,8 +150,7 @@ Insert::Insert(DemoDatabase& db, std::string_view table, std::initializer_list<s
 Insert::~Insert() { sqlite3_finalize(stmt_); }
 
 void Insert::checkArity(std::size_t n) const {
-  if (n != columns_)
-    throw DatabaseError(fmt::format("{}: {} values for {} columns", table_, n, columns_));
+  if (n != columns_) throw DatabaseError(fmt::format("{}: {} values for {} columns", table_, n, columns_));
 }
 
 void Insert::run() {

@@ -71,12 +71,16 @@ private:
   void bind(int i, std::string_view v);
   void bind(int i, const std::string& v) { bind(i, std::string_view(v)); }
   void bind(int i, const char* v) {
-    if (v == nullptr) bind(i, null);
-    else bind(i, std::string_view(v));
+    if (v == nullptr)
+      bind(i, null);
+    else
+      bind(i, std::string_view(v));
   }
   template <class T> void bind(int i, const std::optional<T>& v) {
-    if (v) bind(i, *v);
-    else bind(i, null);
+    if (v)
+      bind(i, *v);
+    else
+      bind(i, null);
   }
 
   DemoDatabase& db_;

@@ -38,9 +38,10 @@ struct DemoResult {
   std::int64_t penRegistrations = 0;      // REGISTRO_CURRAL rows
 };
 
-// The most documents one slaughter day may hold: each day's six-character short codes must
-// stay unique, and there are a million of them.
-inline constexpr int kMaxDocumentsPerDay = 900'000;
+// The most documents one slaughter day may hold: far above any plant's day, and low enough
+// that a day's short codes (a million of them) stay unique and its lots keep four-digit
+// schedule numbers.
+inline constexpr int kMaxDocumentsPerDay = 200'000;
 inline constexpr int kMaxHistoryDays = 3'650;
 
 // Fills an existing, empty plant (made by createPlant) in one transaction over every schema
@@ -80,8 +81,8 @@ std::filesystem::path writePlantSettings(const std::filesystem::path& dir, std::
 
 // A connection text as the host reads it: SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY,
 // with CRLF line ends, owner-only.
-void writeConnectionFile(const std::filesystem::path& file, const std::filesystem::path& dir,
-                         std::string_view userName, std::string_view password, int defaultCompany);
+void writeConnectionFile(const std::filesystem::path& file, const std::filesystem::path& dir, std::string_view userName,
+                         std::string_view password, int defaultCompany);
 
 // The whole "demo" command: creates the plant when DIR has none (login DEMO with a random
 // password, a fresh random role password), otherwise takes the role password from DIR/pcr1.conf

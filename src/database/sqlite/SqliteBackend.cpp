@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10'000;
 constexpr std::size_t kMaxIdleStatements = 256;
+// Page cache per schema file, in KiB (SQLite allocates it as pages are read). A year of
+// registrations and millions of documents keep their index pages in memory this way.
+constexpr int kCacheKiB = 65'536;
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -79,6 +82,11 @@ public:
         throw DatabaseError("Only one statement may be run at a time");
       }
     }
+    // Declared types are fixed once prepared; reading them per row cost more than the lookup.
+    const int columns = sqlite3_column_count(stmt_);
+    declared_.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+      declared_.push_back(sqlite::fieldTypeOfDeclaration(sqlite3_column_decltype(stmt_, c)));
     const int n = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= n; ++i) {
       const char* raw = sqlite3_bind_parameter_name(stmt_, i);
@@ -143,7 +151,7 @@ public:
   std::string columnName(int c) const override { return sqlite3_column_name(stmt_, c); }
 
   FieldType columnType(int c) const override {
-    const FieldType declared = sqlite::fieldTypeOfDeclaration(sqlite3_column_decltype(stmt_, c));
+    const FieldType declared = declared_.at(static_cast<std::size_t>(c));
     if (declared != FieldType::Unknown) return declared;
     switch (sqlite3_column_type(stmt_, c)) {
     case SQLITE_INTEGER: return FieldType::Int64;
@@ -164,6 +172,7 @@ private:
   std::string sql_;
   sqlite3_stmt* stmt_ = nullptr;
   std::vector<std::string> names_;
+  std::vector<FieldType> declared_;
   std::int64_t changes_ = 0;
 };
 
@@ -230,6 +239,7 @@ std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, 
     if (rc != SQLITE_DONE) database->fail(fmt::format("Não foi possível abrir o esquema {}", schema));
     // A transaction that writes two schema files commits atomically only with the rollback journal.
     database->exec(fmt::format("PRAGMA \"{}\".journal_mode = DELETE", schema));
+    database->exec(fmt::format("PRAGMA \"{}\".cache_size = -{}", schema, kCacheKiB));
   }
   database->exec(plant::clausulaInDdl());
   database->exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY");

@@ -1,0 +1,251 @@
+// pcr1-plantdb: creates a plant database folder, manages its logins, fills it with a demo plant
+// and checks that every object the station relies on is there.
+
+#include "database/DateTime.h"
+#include "database/PasswordHash.h"
+#include "database/Settings.h"
+#include "database/plant/DemoPlant.h"
+#include "database/plant/Plant.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace fs = std::filesystem;
+using namespace pcr1::database;
+using namespace pcr1::database::plant;
+
+namespace {
+
+constexpr int kUsage = 2;
+
+constexpr const char* kHelp =
+    R"(usage: pcr1-plantdb COMMAND DIR [OPTIONS]
+
+Commands:
+  init DIR [--user U --password P]
+      Create an empty plant database in the folder DIR, optionally with a login. The role
+      password comes from the settings file when it has one; otherwise a random one is written
+      to DIR/pcr1.conf (readable by its owner only).
+  user DIR --user U --password P
+      Add a login, or give an existing login a new password.
+  demo DIR [--documents N] [--history-days D] [--date DD/MM/YYYY] [--seed S]
+           [--service-url URL] [--workstation NAME]
+      Fill DIR with a demo plant (creating the plant first when DIR has none): two companies,
+      N individual documents (default 300) spread over the slaughter day (default today) and D
+      registered days before it (default 0), layouts, the service row (default
+      http://127.0.0.1:8089) and this workstation's peripheral rows. Writes DIR/demo.conn (login
+      DEMO) and DIR/pcr1.conf, both readable by their owner only.
+  check DIR
+      List every missing object the station relies on; exit status 1 when anything is missing.
+
+Options:
+  --password -    read the password from standard input instead of the command line
+  -h, --help      show this text
+)";
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Arguments {
+  std::string command;
+  fs::path dir;
+  std::map<std::string, std::string> options;
+};
+
+Arguments parse(int argc, char** argv, const std::map<std::string, std::set<std::string>>& allowed) {
+  Arguments a;
+  if (argc < 2) throw UsageError("missing command");
+  a.command = argv[1];
+  const auto it = allowed.find(a.command);
+  if (it == allowed.end()) throw UsageError(fmt::format("unknown command '{}'", a.command));
+  if (argc < 3 || std::string(argv[2]).rfind("--", 0) == 0 || std::string(argv[2]).empty())
+    throw UsageError(fmt::format("'{}' needs the plant folder DIR", a.command));
+  a.dir = argv[2];
+  for (int i = 3; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name.rfind("--", 0) != 0) throw UsageError(fmt::format("unexpected argument '{}'", name));
+    if (it->second.count(name) == 0) throw UsageError(fmt::format("'{}' does not take {}", a.command, name));
+    if (i + 1 >= argc) throw UsageError(fmt::format("{} needs a value", name));
+    if (!a.options.emplace(name, argv[++i]).second) throw UsageError(fmt::format("{} given twice", name));
+  }
+  return a;
+}
+
+std::optional<std::string> option(const Arguments& a, const std::string& name) {
+  const auto it = a.options.find(name);
+  return it == a.options.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+template <class T> T number(const Arguments& a, const std::string& name, T fallback, T min, T max) {
+  const auto text = option(a, name);
+  if (!text) return fallback;
+  T v{};
+  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
+  if (ec != std::errc() || end != text->data() + text->size() || v < min || v > max)
+    throw UsageError(fmt::format("{} takes a whole number from {} to {}, not '{}'", name, min, max, *text));
+  return v;
+}
+
+// "-" reads one line from standard input, so the password never shows in the process list.
+std::string passwordOption(const Arguments& a) {
+  auto text = option(a, "--password");
+  if (!text) throw UsageError("--password is required");
+  if (*text == "-") {
+    std::string line;
+    if (!std::getline(std::cin, line)) throw UsageError("no password on standard input");
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    text = line;
+  }
+  if (text->empty()) throw UsageError("the password must not be empty");
+  return *text;
+}
+
+std::optional<std::pair<std::string, std::string>> login(const Arguments& a, bool required) {
+  const auto user = option(a, "--user");
+  const bool hasPassword = option(a, "--password").has_value();
+  if (!user && !hasPassword && !required) return std::nullopt;
+  if (!user) throw UsageError("--user is required with --password");
+  return std::make_pair(*user, passwordOption(a));
+}
+
+int initCommand(const Arguments& a) {
+  const auto user = login(a, false);
+  const Settings settings = Settings::load();
+  const fs::path dir = fs::absolute(a.dir).lexically_normal();
+  const fs::path own = dir / "pcr1.conf";
+  InitOptions init;
+  std::optional<fs::path> source = settings.source;
+  bool ownSettings = false;
+  std::error_code ec;
+  if (settings.rolePassword) {
+    init.rolePassword = *settings.rolePassword;
+  } else if (fs::exists(own, ec)) {
+    const auto existing = Settings::loadFile(own).rolePassword;
+    if (!existing)
+      throw std::runtime_error(
+          fmt::format("{} exists without a role password; refusing to overwrite it", own.string()));
+    init.rolePassword = *existing;
+    source = own;
+  } else {
+    init.rolePassword = randomSecret(29);
+    ownSettings = true;
+  }
+  if (user) {
+    init.userName = user->first;
+    init.password = user->second;
+  }
+  createPlant(dir, init);
+  fmt::print("Plant database created in {}\n", dir.string());
+  if (ownSettings) {
+    const auto file = writePlantSettings(dir, init.rolePassword, false);
+    fmt::print("Role password written to {} (owner-only); point PCR1_CONFIG at it or copy it to the settings file.\n",
+               file.string());
+  } else {
+    fmt::print("Role password taken from {}\n", source ? source->string() : "the settings file");
+  }
+  if (user) fmt::print("Login {} added\n", user->first);
+  return 0;
+}
+
+int userCommand(const Arguments& a) {
+  const auto u = login(a, true);
+  setUser(a.dir, u->first, u->second);
+  fmt::print("Login {} set in {}\n", u->first, a.dir.string());
+  return 0;
+}
+
+fs::path hostProgram() {
+  std::error_code ec;
+  const auto self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path("pcr1-host") : self.parent_path() / "pcr1-host";
+}
+
+int demoCommand(const Arguments& a) {
+  DemoOptions options;
+  options.documents = number<int>(a, "--documents", options.documents, 0, 2'000'000'000);
+  options.historyDays = number<int>(a, "--history-days", options.historyDays, 0, kMaxHistoryDays);
+  options.seed = number<std::uint64_t>(a, "--seed", options.seed, 0, UINT64_MAX);
+  if (const auto date = option(a, "--date")) {
+    const auto parsed = DateTime::parseBr(*date);
+    if (!parsed || date->size() != 10) throw UsageError(fmt::format("--date takes DD/MM/YYYY, not '{}'", *date));
+    options.date = parsed->date();
+  }
+  if (const auto url = option(a, "--service-url")) {
+    if (url->empty()) throw UsageError("--service-url must not be empty");
+    options.serviceUrl = *url;
+  }
+  if (const auto ws = option(a, "--workstation")) options.workstation = *ws;
+
+  const auto start = std::chrono::steady_clock::now();
+  const DemoSetup setup = setupDemo(a.dir, options);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const DemoResult& r = setup.result;
+  const fs::path dir = setup.connectionFile.parent_path();
+
+  fmt::print("Demo plant {} in {} ({:.1f} s)\n", setup.created ? "created" : "loaded", dir.string(), seconds);
+  fmt::print("  slaughter day {} plus {} registered days before it; workstation {}\n", r.date.toBr(),
+             r.slaughterDays - 1, r.workstation);
+  fmt::print("  lots {} (today {}), purchase orders {}, receptions {}, GTAs {}\n", r.lots, r.lotsToday,
+             r.purchaseOrders, r.receptions, r.gtas);
+  fmt::print("  documents {} (today {}), registrations {} (today {})\n", r.documents, r.documentsToday, r.registrations,
+             r.registrationsToday);
+  fmt::print("  anomaly history {}, pre-slaughter anomalies {}, pen registrations {}\n", r.anomalyHistory,
+             r.preSlaughterAnomalies, r.penRegistrations);
+  fmt::print("  login {} in {}; settings in {} (both owner-only)\n", kDemoUser, setup.connectionFile.string(),
+             setup.settingsFile.string());
+  fmt::print("Start the station:\n  PCR1_CONFIG={} {} {}\n", setup.settingsFile.string(), hostProgram().string(),
+             setup.connectionFile.string());
+  return 0;
+}
+
+int checkCommand(const Arguments& a) {
+  const auto missing = checkPlant(a.dir);
+  for (const auto& m : missing) fmt::print("missing: {}\n", m);
+  if (missing.empty()) fmt::print("OK: nothing missing\n");
+  return missing.empty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      fmt::print("{}", kHelp);
+      return 0;
+    }
+  }
+  const std::map<std::string, std::set<std::string>> allowed = {
+      {"init", {"--user", "--password"}},
+      {"user", {"--user", "--password"}},
+      {"demo", {"--documents", "--history-days", "--date", "--seed", "--service-url", "--workstation"}},
+      {"check", {}},
+  };
+  try {
+    const Arguments a = parse(argc, argv, allowed);
+    if (a.command == "init") return initCommand(a);
+    if (a.command == "user") return userCommand(a);
+    if (a.command == "demo") return demoCommand(a);
+    return checkCommand(a);
+  } catch (const UsageError& e) {
+    fmt::print(stderr, "pcr1-plantdb: {}\nTry 'pcr1-plantdb --help'.\n", e.what());
+    return kUsage;
+  } catch (const std::exception& e) {
+    fmt::print(stderr, "pcr1-plantdb: {}\n", e.what());
+    return 1;
+  }
+}
