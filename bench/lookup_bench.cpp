@@ -15,6 +15,7 @@
 //   layer time at 2,000,000 documents <= 1.5 x layer time at 20,000, for each lookup.
 // The raw path's own scaling is printed for comparison.
 
+#include "BenchPlants.h"
 #include "database/Connection.h"
 #include "database/Query.h"
 #include "database/Settings.h"
@@ -46,7 +47,6 @@ namespace {
 
 constexpr int kSmall = 20'000;
 constexpr int kLarge = 2'000'000;
-constexpr int kHistoryDays = 365;
 constexpr double kMaxRatio = 1.5;
 constexpr std::size_t kKeys = 4'096;
 
@@ -54,24 +54,6 @@ constexpr const char* kByNumber = "SELECT ID_DIA, ID_GTA, NUMERO_DIA, SEXO, IDAD
                                   "DESCLASSIFICADO FROM VORTA_PEC.DIA WHERE NUMERO_DIA = :NUMERO_DIA";
 constexpr const char* kByShortCode = "SELECT ID_DIA, ID_GTA, NUMERO_DIA, SEXO, IDADE_MESES, DATA_NASCIMENTO, ID_RACA, "
                                      "DESCLASSIFICADO FROM VORTA_PEC.DIA WHERE SUBSTR(NUMERO_DIA, 10, 6) = :CODIGO";
-
-fs::path cacheRoot() {
-  if (const char* dir = std::getenv("PCR1_BENCH_DIR"); dir != nullptr && *dir != '\0') return dir;
-  std::error_code ec;
-  const auto self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::temp_directory_path() / "pcr1-bench-plants" : self.parent_path().parent_path() / "bench-plants";
-}
-
-std::map<std::string, std::string> readConnectionFile(const fs::path& file) {
-  std::map<std::string, std::string> out;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return out;
-}
 
 // Every schema file attached under its name, as the layer opens a plant.
 sqlite3* openRaw(const fs::path& dir) {
@@ -100,31 +82,8 @@ BenchPlant& plantOf(int documents) {
   if (slot) return *slot;
   slot = std::make_unique<BenchPlant>();
   BenchPlant& p = *slot;
-  // A plant of an older schema is never reused.
-  p.dir = cacheRoot() / fmt::format("demo-{}-schema{}", documents, plant::kSchemaVersion);
-  const fs::path complete = p.dir / "complete";
-  if (!fs::exists(complete)) {
-    fs::remove_all(p.dir);
-    fs::create_directories(cacheRoot());
-    std::cerr << "building the demo plant of " << documents << " documents in " << p.dir << " ...\n";
-    plant::DemoOptions options;
-    options.documents = documents;
-    options.historyDays = kHistoryDays;
-    options.date = DateTime::fromDate(2025, 6, 2);
-    options.workstation = "BENCH";
-    plant::setupDemo(p.dir, options, 1'000);
-    std::ofstream(complete) << "ok\n";
-  }
-
-  const auto text = readConnectionFile(p.dir / "demo.conn");
-  const auto rolePassword = Settings::loadFile(p.dir / "pcr1.conf").rolePassword;
-  p.layer = std::make_unique<Connection>();
-  p.layer->setDatabase(p.dir.string());
-  p.layer->setUserName(text.at("USER NAME"));
-  p.layer->setPassword(text.at("PASSWORD"));
-  p.layer->setRolePassword(rolePassword.value());
-  p.layer->setParam("DEFAULT COMPANY", "1");
-  p.layer->open();
+  p.dir = pcr1::bench::benchPlant(documents);
+  p.layer = pcr1::bench::connectBenchPlant(p.dir);
   p.raw = openRaw(p.dir);
   sqlite3_exec(p.raw, "PRAGMA VORTA_PEC.cache_size = -65536", nullptr, nullptr, nullptr);
   if (const char* kib = std::getenv("PCR1_BENCH_CACHE_KIB"); kib != nullptr && *kib != '\0') {
@@ -272,6 +231,18 @@ bool checkGoals(const std::map<std::string, double>& t) {
       goal(fmt::format("{} {} {}/{}", lookup, access, kLarge, kSmall), fmt::format("{}/{}/{}", lookup, access, kLarge),
            fmt::format("{}/{}/{}", lookup, access, kSmall), access == "layer");
   }
+  // Scan-to-ready (station_flow_bench.cpp), in microseconds.
+  const auto limite = [&](const std::string& name, double maxUs) {
+    const auto a = t.find(name);
+    if (a == t.end()) return;
+    const bool met = a->second <= maxUs;
+    ok = ok && met;
+    std::cout << fmt::format("goal {:<44} {:7.0f} us (at most {:.0f} us)  {}\n", name, a->second, maxUs,
+                             met ? "met" : "MISSED");
+  };
+  limite("ScanToReadyNumber/2000000", 1'000);
+  limite("ScanToReadyShortCode/2000000", 2'000);
+  goal("ScanToReadyShortCode 2000000/20000", "ScanToReadyShortCode/2000000", "ScanToReadyShortCode/20000");
   return ok;
 }
 

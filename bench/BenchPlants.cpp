@@ -1,0 +1,68 @@
+#include "BenchPlants.h"
+
+#include "database/Settings.h"
+#include "database/plant/Ddl.h"
+#include "database/plant/DemoPlant.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include <fmt/format.h>
+
+namespace pcr1::bench {
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path cacheRoot() {
+  if (const char* dir = std::getenv("PCR1_BENCH_DIR"); dir != nullptr && *dir != '\0') return dir;
+  std::error_code ec;
+  const auto self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::temp_directory_path() / "pcr1-bench-plants" : self.parent_path().parent_path() / "bench-plants";
+}
+} // namespace
+
+std::map<std::string, std::string> readConnectionFile(const fs::path& file) {
+  std::map<std::string, std::string> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return out;
+}
+
+fs::path benchPlant(int documents) {
+  // A plant of an older schema is never reused.
+  const fs::path dir = cacheRoot() / fmt::format("demo-{}-schema{}", documents, database::plant::kSchemaVersion);
+  const fs::path complete = dir / "complete";
+  if (!fs::exists(complete)) {
+    fs::remove_all(dir);
+    fs::create_directories(cacheRoot());
+    std::cerr << "building the demo plant of " << documents << " documents in " << dir << " ...\n";
+    database::plant::DemoOptions options;
+    options.documents = documents;
+    options.historyDays = kHistoryDays;
+    options.date = kBenchDay;
+    options.workstation = kBenchWorkstation;
+    database::plant::setupDemo(dir, options, 1'000);
+    std::ofstream(complete) << "ok\n";
+  }
+  return dir;
+}
+
+std::unique_ptr<database::Connection> connectBenchPlant(const fs::path& dir, int company) {
+  const auto text = readConnectionFile(dir / "demo.conn");
+  auto c = std::make_unique<database::Connection>();
+  c->setDatabase(dir.string());
+  c->setUserName(text.at("USER NAME"));
+  c->setPassword(text.at("PASSWORD"));
+  c->setRolePassword(database::Settings::loadFile(dir / "pcr1.conf").rolePassword.value());
+  c->setParam("DEFAULT COMPANY", std::to_string(company));
+  c->open();
+  return c;
+}
+
+} // namespace pcr1::bench
