@@ -33,8 +33,7 @@ demo: build
 	  PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf build/bin/pcr1-host $(DEMO_DIR)/demo.conn; \
 	else \
 	  echo "No display: the station runs headless on $(DEMO_DIR); each line is its state after an event."; \
-	  printf 'state\nkey F3\nkey F2\nclick B_Sair\n' | \
-	    PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf build/bin/pcr1-host --headless $(DEMO_DIR)/demo.conn; \
+	  scripts/demo-station $(DEMO_DIR); \
 	fi
 
 bench: build
