@@ -29,12 +29,15 @@ demo: build
 	@rm -rf $(DEMO_DIR)
 	@build/bin/pcr1-plantdb demo $(DEMO_DIR)
 	@build/bin/pcr1-plantdb check $(DEMO_DIR)
-	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf build/bin/pcr1-host $(DEMO_DIR)/demo.conn; \
-	else \
-	  echo "No display: the station runs headless on $(DEMO_DIR); each line is its state after an event."; \
-	  scripts/demo-station $(DEMO_DIR); \
-	fi
+	@build/bin/ecotrace-standin --record $(DEMO_DIR)/ecotrace-requests.jsonl >$(DEMO_DIR)/ecotrace-standin.log 2>&1 & \
+	  standin=$$!; trap 'kill $$standin 2>/dev/null' EXIT; \
+	  echo "The traceability stand-in listens on 127.0.0.1:8089 (requests in $(DEMO_DIR)/ecotrace-requests.jsonl)."; \
+	  if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	    PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf build/bin/pcr1-host $(DEMO_DIR)/demo.conn; \
+	  else \
+	    echo "No display: the station runs headless on $(DEMO_DIR); each line is its state after an event."; \
+	    scripts/demo-station $(DEMO_DIR); \
+	  fi
 
 bench: build
 	@build/bin/pcr1_bench

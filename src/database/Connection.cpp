@@ -105,6 +105,7 @@ void Connection::close() {
   } catch (...) {
   }
   // The logs of a transaction cut short by closing are still written, then the engine goes.
+  runRedo();
   runDeferred();
   backend_.reset();
 }
@@ -118,12 +119,39 @@ void Connection::begin() { backend().begin(); }
 
 void Connection::commit() {
   backend().commit();
+  redoOnRollback_.clear();
   runDeferred();
 }
 
 void Connection::rollback() {
   backend().rollback();
+  runRedo();
   runDeferred();
+}
+
+void Connection::writeSurvivingRollback(std::function<void(Connection&)> work) {
+  if (!inTransaction()) {
+    work(*this);
+    return;
+  }
+  try {
+    work(*this);
+  } catch (...) {
+    // The row is written again if the transaction is rolled back; a commit goes on without it.
+  }
+  redoOnRollback_.push_back(std::move(work));
+}
+
+void Connection::runRedo() {
+  auto pending = std::move(redoOnRollback_);
+  redoOnRollback_.clear();
+  if (!backend_) return;
+  for (auto& work : pending) {
+    try {
+      work(*this);
+    } catch (...) {
+    }
+  }
 }
 
 bool Connection::inTransaction() const { return backend_ && backend_->inTransaction(); }

@@ -50,6 +50,11 @@ public:
   // Runs `work` once the current transaction has ended (committed or rolled back), or at once
   // when none is open: for writes that must survive the transaction's fate.
   void afterTransaction(std::function<void(Connection&)> work);
+  // Runs `work` now, inside the current transaction when one is open; should that transaction be
+  // rolled back, runs it again afterwards so its row survives. A committed transaction pays no
+  // commit of its own for it. A failure of `work` inside the transaction is ignored (it runs again
+  // only after a rollback).
+  void writeSurvivingRollback(std::function<void(Connection&)> work);
 
   Session& session() { return session_; }
   const Session& session() const { return session_; }
@@ -58,6 +63,7 @@ public:
 private:
   void afterConnect(const std::string& rolePassword);
   void runDeferred();
+  void runRedo();
   void resetSession();
 
   std::string database_, userName_, password_;
@@ -66,6 +72,7 @@ private:
   Session session_;
   std::unique_ptr<ConnectionBackend> backend_;
   std::vector<std::function<void(Connection&)>> deferred_;
+  std::vector<std::function<void(Connection&)>> redoOnRollback_;
 };
 
 } // namespace pcr1::database

@@ -1,6 +1,7 @@
 #include "station/ScriptedDialogs.h"
 
 #include "database/Value.h"
+#include "station/TF_Impressora.h"
 #include "station/TF_PontoControlePesquisaLote.h"
 
 namespace pcr1::station {
@@ -65,6 +66,67 @@ DialogResult ScriptedDialogs::PesquisaLote(TF_PontoControlePesquisaLote& dialogo
     return DialogResult::Cancel;
   }
   dialogo.ClicaOk();
+  return DialogResult::Ok;
+}
+
+} // namespace pcr1::station
+
+namespace pcr1::station {
+
+namespace {
+
+std::vector<std::string> itens(const std::string& resposta) {
+  std::vector<std::string> out;
+  std::size_t inicio = 0;
+  while (true) {
+    const auto fim = resposta.find('|', inicio);
+    out.push_back(resposta.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio));
+    if (fim == std::string::npos) return out;
+    inicio = fim + 1;
+  }
+}
+
+std::string minusculas(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+} // namespace
+
+void ScriptedDialogs::SelecionarEtiqueta(TF_PontoControleRastreabilidade1SelecionarEtiqueta& dialogo) {
+  record("label choice", "", dialogo.Caption);
+  const auto a = nextAnswer();
+  if (!a) return;
+  dialogo.chkEtiquetaIdentificacao.checked = false;
+  dialogo.chkEtiquetaCouro.checked = false;
+  for (const auto& item : itens(minusculas(*a))) {
+    if (item == "identificacao" || item == "etiqueta identificação") dialogo.chkEtiquetaIdentificacao.checked = true;
+    if (item == "couro" || item == "etiqueta couro") dialogo.chkEtiquetaCouro.checked = true;
+  }
+}
+
+DialogResult ScriptedDialogs::Impressora(TF_Impressora& dialogo) {
+  record("printer", dialogo.cbPortaImpressao.Text(), dialogo.Caption);
+  const auto a = nextAnswer();
+  if (!a || *a == "cancel") return DialogResult::Cancel;
+  const auto portas = itens(*a);
+  PortaLista escolha = dialogo.cbPortaImpressao;
+  escolha.Seleciona(portas[0]);
+  if (escolha.itemIndex >= 0) dialogo.cbPortaImpressao = escolha;
+  return DialogResult::Ok;
+}
+
+DialogResult ScriptedDialogs::ImpressoraCouro(TF_ImpressoraCouro& dialogo) {
+  record("printer", dialogo.cbPortaImpressao.Text() + "|" + dialogo.cbPortaImpressaoEtqCouro.Text(), dialogo.Caption);
+  const auto a = nextAnswer();
+  if (!a || *a == "cancel") return DialogResult::Cancel;
+  const auto portas = itens(*a);
+  PortaLista* listas[2] = {&dialogo.cbPortaImpressao, &dialogo.cbPortaImpressaoEtqCouro};
+  for (std::size_t i = 0; i < 2 && i < portas.size(); ++i) {
+    PortaLista escolha = *listas[i];
+    escolha.Seleciona(portas[i]);
+    if (escolha.itemIndex >= 0) *listas[i] = escolha;
+  }
   return DialogResult::Ok;
 }
 

@@ -32,6 +32,11 @@ public:
   void ShowError(const std::string& texto) override;
   // Answer: the ID_LOTE_ABATE of the row to pick, or "cancel" (the default).
   DialogResult PesquisaLote(TF_PontoControlePesquisaLote& dialogo) override;
+  // Answer: the labels to tick, "identificacao" and/or "couro" separated by "|" (or "none").
+  void SelecionarEtiqueta(TF_PontoControleRastreabilidade1SelecionarEtiqueta& dialogo) override;
+  // Answer: the port, or for the two-list dialog "IDENTIFICATION|LEATHER"; "cancel" (the default).
+  DialogResult Impressora(TF_Impressora& dialogo) override;
+  DialogResult ImpressoraCouro(TF_ImpressoraCouro& dialogo) override;
 
 protected:
   // The next queued answer, if any.

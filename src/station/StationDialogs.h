@@ -7,6 +7,9 @@
 namespace pcr1::station {
 
 class TF_PontoControlePesquisaLote;
+class TF_Impressora;
+class TF_ImpressoraCouro;
+class TF_PontoControleRastreabilidade1SelecionarEtiqueta;
 
 // Results of a message box, as the desktop numbers them.
 enum class DialogResult { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
@@ -30,6 +33,17 @@ public:
   virtual void ShowError(const std::string& texto) = 0;
   // The lot search dialog, modal: Ok with the chosen row current, or Cancel.
   virtual DialogResult PesquisaLote(TF_PontoControlePesquisaLote& dialogo) {
+    (void)dialogo;
+    return DialogResult::Cancel;
+  }
+  // The reprint label choice: the view ticks the boxes; it closes only with OK.
+  virtual void SelecionarEtiqueta(TF_PontoControleRastreabilidade1SelecionarEtiqueta& dialogo) { (void)dialogo; }
+  // The printer choice dialogs: Ok with the lists' selection, or Cancel.
+  virtual DialogResult Impressora(TF_Impressora& dialogo) {
+    (void)dialogo;
+    return DialogResult::Cancel;
+  }
+  virtual DialogResult ImpressoraCouro(TF_ImpressoraCouro& dialogo) {
     (void)dialogo;
     return DialogResult::Cancel;
   }

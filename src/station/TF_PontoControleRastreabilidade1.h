@@ -194,6 +194,9 @@ public:
   // ---- Labels ----
   void EmitirEtiquetaIdentificacao();
   void EmitirEtiquetaCouro();
+  void B_SegundaViaClick();
+  void B_UltimaEtiquetaClick();
+  void B_ImpressoraClick();
 
   // ---- Lots and sequences ----
   void SelecionaLoteManual();

@@ -175,6 +175,12 @@ void TF_PontoControleRastreabilidade1::clicou(const std::string& name) {
     FormClose();
   else if (name == btnConfirma.name)
     btnConfirmaClick();
+  else if (name == SpeedButton2.name)
+    B_SegundaViaClick();
+  else if (name == B_UltimaEtiqueta.name)
+    B_UltimaEtiquetaClick();
+  else if (name == B_Impressora.name)
+    B_ImpressoraClick();
 }
 
 } // namespace pcr1::station

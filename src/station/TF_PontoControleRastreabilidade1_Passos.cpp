@@ -454,8 +454,6 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(std::string& key) {
 }
 
 // Printing arrives with the labels.
-void TF_PontoControleRastreabilidade1::EmitirEtiquetaIdentificacao() {}
-void TF_PontoControleRastreabilidade1::EmitirEtiquetaCouro() {}
 void TF_PontoControleRastreabilidade1::btnConfirmaClick() {}
 void TF_PontoControleRastreabilidade1::AbreLeitores() {}
 void TF_PontoControleRastreabilidade1::FechaLeitores() {}

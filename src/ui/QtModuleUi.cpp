@@ -1,7 +1,7 @@
 #include "ui/QtModuleUi.h"
 
 #include "database/DatabaseError.h"
-#include "ui/StationWindow.h"
+#include "ui/QtStation.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -31,21 +31,21 @@ void QtModuleUi::ensureApplication() {
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void QtModuleUi::createStation(database::Connection& connection) { station_ = new StationWindow(connection); }
+void QtModuleUi::createStation(database::Connection& connection) { station_ = std::make_unique<QtStation>(connection); }
 
 void QtModuleUi::runStationModal() {
-  if (station_) station_->exec();
+  if (station_) station_->runModal();
 }
 
 void QtModuleUi::showStationModeless() {
-  if (!station_) return;
-  station_->show();
-  modeless_.push_back(station_);
+  if (station_) station_->showModeless();
 }
 
 void QtModuleUi::destroyStation() {
-  delete station_.data();
-  station_ = nullptr;
+  if (!station_) return;
+  // Released even when its closing fails: the station must not outlive this call.
+  const std::unique_ptr<QtStation> station = std::move(station_);
+  station->close();
 }
 
 void QtModuleUi::showWarning(const std::string& text) {
@@ -55,10 +55,7 @@ void QtModuleUi::showWarning(const std::string& text) {
 }
 
 void QtModuleUi::release() {
-  for (auto& w : modeless_) delete w.data();
-  modeless_.clear();
-  delete station_.data();
-  station_ = nullptr;
+  destroyStation();
   ownApplication_.reset();
 }
 

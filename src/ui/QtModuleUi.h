@@ -2,16 +2,13 @@
 
 #include "host/ModuleUi.h"
 
-#include <QPointer>
-
 #include <memory>
-#include <vector>
 
 class QApplication;
 
 namespace pcr1::ui {
 
-class StationWindow;
+class QtStation;
 
 // The module's windowing side on Qt Widgets.
 class QtModuleUi final : public host::ModuleUi {
@@ -23,16 +20,15 @@ public:
   void createStation(database::Connection& connection) override;
   void runStationModal() override;
   void showStationModeless() override;
-  bool stationExists() const override { return !station_.isNull(); }
+  bool stationExists() const override { return station_ != nullptr; }
   void destroyStation() override;
   void showWarning(const std::string& text) override;
   void release() override;
 
 private:
   std::unique_ptr<QApplication> ownApplication_;
-  QPointer<StationWindow> station_;
-  // Modeless stations live on, hidden, until the module is released.
-  std::vector<QPointer<StationWindow>> modeless_;
+  // The current station; a modeless one lives on, hidden once closed, until it is destroyed.
+  std::unique_ptr<QtStation> station_;
 };
 
 } // namespace pcr1::ui

@@ -133,3 +133,26 @@ TEST_F(ConnectionTest, SessionRoutinesAnswerForThisSession) {
   EXPECT_EQ(q.field("E"), Value(1));
   EXPECT_EQ(q.field("D").asText(), DateTime::now().toBr());
 }
+
+TEST_F(ConnectionTest, WritesSurvivingRollbackCostNoCommitOfTheirOwn) {
+  int next = 100;
+  const auto write = [&] {
+    db->writeSurvivingRollback([id = next++](Connection& c) {
+      Query(c, "INSERT INTO VORTA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP) VALUES (:ID)").bindInteger("ID", id).execSql();
+    });
+  };
+  const auto rows = [&] { return Query(*db, "SELECT 1 FROM VORTA_VEN.LAYOUT_EXP").recordCount(); };
+  {
+    Transaction t(*db);
+    write();
+    t.commit();
+  }
+  EXPECT_EQ(rows(), 1) << "written once, inside the committed transaction";
+  {
+    Transaction t(*db);
+    write();
+  }
+  EXPECT_EQ(rows(), 2) << "written again after the rollback";
+  write();
+  EXPECT_EQ(rows(), 3) << "outside a transaction: at once";
+}

@@ -44,6 +44,9 @@ fs::path writePlantSettings(const fs::path& dir, std::string_view rolePassword, 
     content += "\n# Printer ports of the station write into files here.\n[ports]\n";
     for (const auto port : kDemoPrinterPorts)
       content += fmt::format("{} = {}\n", port, (printers / (std::string(port) + ".txt")).string());
+    content += fmt::format("\n# Other port names stored in the plant may only name files in this folder.\n"
+                           "[labels]\nfile_port_folder = {}\n",
+                           printers.string());
   }
   const fs::path file = dir / "pcr1.conf";
   writePrivateFile(file, content);

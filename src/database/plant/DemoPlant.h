@@ -66,7 +66,8 @@ inline constexpr std::array<DemoServiceResource, 9> kDemoServiceResources = {{
 }};
 
 // Printer-style port names the demo's settings file sends to files under DIR/printer/.
-inline constexpr std::array<std::string_view, 6> kDemoPrinterPorts = {"PRN", "LPT1", "LPT2", "LPT3", "COM1", "COM2"};
+inline constexpr std::array<std::string_view, 7> kDemoPrinterPorts = {"TSPRN", "PRN",  "LPT1", "LPT2",
+                                                                      "LPT3",  "COM1", "COM2"};
 
 inline constexpr const char* kDemoUser = "DEMO";
 

@@ -7,7 +7,7 @@ namespace pcr1::database::plant {
 void InserirLogEcoTrace(Connection& connection, std::int64_t idIntegracaoRecurso, const std::string& datahora,
                         const std::string& identificador, std::int64_t chave, const std::string& situacao,
                         const std::string& jsonEnvio, const Value& jsonRetorno, const std::string& mensagemRetorno) {
-  connection.afterTransaction([=](Connection& c) {
+  connection.writeSurvivingRollback([=](Connection& c) {
     Query insert(c, "INSERT INTO VORTA_MAT.INTEGRACAO_LOG (ID, ID_INTEGRACAO_RECURSO, DATAHORA, IDENTIFICADOR, CHAVE, "
                     "SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, DATA_REGISTRO) "
                     "VALUES (NEXTVAL('VORTA_MAT.SQ_INTEGRACAO_LOG'), :ID_INTEGRACAO_RECURSO, :DATAHORA, "

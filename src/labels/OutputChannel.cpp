@@ -1,0 +1,235 @@
+#include "labels/OutputChannel.h"
+
+#include "labels/Ansi.h"
+#include "labels/LabelSettings.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cups/cups.h>
+#include <fmt/format.h>
+
+namespace pcr1::labels {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "LPT1".."LPT9" / "COM1".."COM99" and similar: the prefix followed by a number from 1.
+int deviceNumber(const std::string& name, std::string_view prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  int n = 0;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9' || n > 99) return 0;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n;
+}
+
+bool isTcp(const std::string& porta) { return porta.rfind("tcp://", 0) == 0; }
+
+class FileChannel final : public OutputChannel {
+public:
+  FileChannel(const std::string& porta, Encoding encoding, const std::string& path) : OutputChannel(porta, encoding) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd_ < 0) fail(std::strerror(errno));
+  }
+  ~FileChannel() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0) fail(std::strerror(errno));
+  }
+
+protected:
+  void write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) fail(std::strerror(errno));
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+private:
+  int fd_ = -1;
+};
+
+class TcpChannel final : public OutputChannel {
+public:
+  TcpChannel(const std::string& porta, Encoding encoding) : OutputChannel(porta, encoding) {
+    const std::string rest = porta.substr(6);
+    const auto colon = rest.rfind(':');
+    std::string host = colon == std::string::npos ? rest : rest.substr(0, colon);
+    const std::string service = colon == std::string::npos ? "9100" : rest.substr(colon + 1);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.empty() || service.empty()) fail("endereço inválido");
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (const int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) fail(gai_strerror(rc));
+    std::string error = "sem endereço";
+    for (addrinfo* a = found; a != nullptr && fd_ < 0; a = a->ai_next) {
+      const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+      if (fd < 0) continue;
+      if (connectWithin(fd, a, error)) {
+        fd_ = fd;
+        // Writes block again, each bounded like the connect.
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        timeval tv{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+      } else {
+        ::close(fd);
+      }
+    }
+    freeaddrinfo(found);
+    if (fd_ < 0) fail(error);
+  }
+  ~TcpChannel() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0) {
+      ::shutdown(fd, SHUT_WR);
+      if (::close(fd) != 0) fail(std::strerror(errno));
+    }
+  }
+
+protected:
+  void write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) fail(std::strerror(errno));
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+private:
+  static bool connectWithin(int fd, const addrinfo* a, std::string& error) {
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) return true;
+    if (errno != EINPROGRESS) {
+      error = std::strerror(errno);
+      return false;
+    }
+    pollfd p{fd, POLLOUT, 0};
+    const int r = ::poll(&p, 1, kConnectTimeoutMs);
+    if (r == 0) {
+      error = "tempo de conexão esgotado";
+      return false;
+    }
+    int soError = 0;
+    socklen_t len = sizeof soError;
+    if (r < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
+      error = std::strerror(soError != 0 ? soError : errno);
+      return false;
+    }
+    return true;
+  }
+
+  int fd_ = -1;
+};
+
+// One plain-text job on the default printer. The lines are gathered and handed over when the
+// channel closes, so a failed print never leaves half a job in the queue.
+class CupsChannel final : public OutputChannel {
+public:
+  CupsChannel(const std::string& porta, Encoding encoding) : OutputChannel(porta, encoding) {
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests);
+    if (dest == nullptr) {
+      cupsFreeDests(count, dests);
+      fail("nenhuma impressora padrão");
+    }
+    printer_ = dest->name;
+    cupsFreeDests(count, dests);
+  }
+  void close() override {
+    if (closed_) return;
+    closed_ = true;
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, printer_.c_str(), "pcr1", 0, nullptr);
+    if (job == 0) fail(cupsLastErrorString());
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer_.c_str(), job, "pcr1", CUPS_FORMAT_TEXT, 1) !=
+        HTTP_STATUS_CONTINUE)
+      fail(cupsLastErrorString());
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, text_.data(), text_.size()) != HTTP_STATUS_CONTINUE) {
+      cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str());
+      fail(cupsLastErrorString());
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str()) != IPP_STATUS_OK) fail(cupsLastErrorString());
+  }
+
+protected:
+  void write(std::string_view bytes) override { text_.append(bytes); }
+
+private:
+  std::string printer_;
+  std::string text_;
+  bool closed_ = false;
+};
+
+} // namespace
+
+void OutputChannel::fail(const std::string& what) const {
+  throw ChannelError(fmt::format("Não foi possível usar a porta {} da impressora: {}", porta_, what));
+}
+
+void OutputChannel::writeLine(std::string_view line) {
+  // The printing service reads plain text as UTF-8; raw ports get the layout's encoding.
+  const bool ansi = encoding_ == Encoding::Ansi && dynamic_cast<CupsChannel*>(this) == nullptr;
+  std::string bytes = ansi ? utf8ParaAnsi(line) : std::string(line);
+  bytes += "\r\n";
+  write(bytes);
+}
+
+std::string ResolvePortPath(const std::string& porta, PortOrigin origin) {
+  const auto refuse = [&](const std::string& why) -> std::string {
+    throw ChannelError(fmt::format("Não foi possível usar a porta {} da impressora: {}", porta, why));
+  };
+  if (porta.empty()) refuse("nome vazio");
+  const auto settings = LabelSettings::load();
+  const std::string key = upper(porta);
+  if (auto it = settings.portMap.find(key); it != settings.portMap.end()) return it->second;
+  if (key == "PRN") return "/dev/lp0";
+  if (const int n = deviceNumber(key, "LPT"); n > 0) return fmt::format("/dev/lp{}", n - 1);
+  if (const int n = deviceNumber(key, "COM"); n > 0) return fmt::format("/dev/ttyS{}", n - 1);
+  if (origin == PortOrigin::Operator) return porta;
+  // A stored name is a file name inside the file-port folder, never a way out of it.
+  if (!settings.filePortFolder) refuse("arquivo fora da pasta de portas (file_port_folder não configurada)");
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(*settings.filePortFolder, ec);
+  if (ec) refuse("pasta de portas inválida");
+  const fs::path given(porta);
+  const fs::path target = fs::weakly_canonical(given.is_absolute() ? given : folder / given, ec);
+  if (ec) refuse("caminho inválido");
+  const auto rel = target.lexically_relative(folder);
+  if (rel.empty() || *rel.begin() == ".." || rel == ".") refuse("arquivo fora da pasta de portas");
+  return target.string();
+}
+
+std::unique_ptr<OutputChannel> OutputChannel::open(const std::string& porta, Encoding encoding, PortOrigin origin) {
+  // A port-map entry for "TSPRN" sends the default printer's text to a file or device instead.
+  if (porta == "TSPRN" && LabelSettings::load().portMap.count("TSPRN") == 0)
+    return std::make_unique<CupsChannel>(porta, encoding);
+  if (isTcp(porta)) return std::make_unique<TcpChannel>(porta, encoding);
+  return std::make_unique<FileChannel>(porta, encoding, ResolvePortPath(porta, origin));
+}
+
+} // namespace pcr1::labels

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pcr1::labels {
+
+// A failure to open, write or close an output channel; the text names the port.
+class ChannelError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Positional labels go out in the ANSI code page, template labels in UTF-8.
+enum class Encoding { Ansi, Utf8 };
+
+// Who named the port. A name the operator typed or chose is theirs; a name stored in the plant
+// database or a port file may open a plain file only inside the configured file-port folder.
+enum class PortOrigin { Operator, Stored };
+
+// Where the lines of one print go, by port name:
+// - "TSPRN": the default printer of the printing service, one plain-text job per opening
+//   (unless the port map names a file or device for it);
+// - "tcp://HOST:PORT": a raw socket to a network label printer;
+// - any other name: through the port map to a file or device, created or truncated, raw bytes
+//   ("PRN" and "LPTn" default to the parallel printer devices, "COMn" to the serial ones).
+// Every line ends with CR LF.
+class OutputChannel {
+public:
+  virtual ~OutputChannel() = default;
+  OutputChannel(const OutputChannel&) = delete;
+  OutputChannel& operator=(const OutputChannel&) = delete;
+
+  static std::unique_ptr<OutputChannel> open(const std::string& porta, Encoding encoding,
+                                             PortOrigin origin = PortOrigin::Stored);
+
+  // `line` is UTF-8; the channel converts it to its encoding and ends it with CR LF.
+  void writeLine(std::string_view line);
+  // Ends the document; a failure here is a failed print.
+  virtual void close() = 0;
+
+  // The connect time-out of network printers.
+  static constexpr int kConnectTimeoutMs = 3000;
+
+protected:
+  OutputChannel(std::string porta, Encoding encoding) : porta_(std::move(porta)), encoding_(encoding) {}
+  virtual void write(std::string_view bytes) = 0;
+  [[noreturn]] void fail(const std::string& what) const;
+  const std::string& porta() const { return porta_; }
+  Encoding encoding() const { return encoding_; }
+
+private:
+  std::string porta_;
+  Encoding encoding_;
+};
+
+// The file or device a port name opens, or the channel's error when the name may not be
+// opened: resolution of the port map, the default devices and the file-port folder rule.
+std::string ResolvePortPath(const std::string& porta, PortOrigin origin);
+
+} // namespace pcr1::labels

@@ -1,0 +1,178 @@
+#include "labels/TemplateLabel.h"
+
+#include "labels/Ansi.h"
+
+#include <cctype>
+#include <stdexcept>
+#include <vector>
+
+namespace pcr1::labels {
+
+using database::Value;
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Values are data: the ZPL command prefixes become the look-alike modifier letters.
+std::string neutraliza(std::string_view valor) {
+  std::string out;
+  out.reserve(valor.size());
+  for (char c : valor) {
+    if (c == '^')
+      out += "\xCB\x86"; // U+02C6
+    else if (c == '~')
+      out += "\xCB\x9C"; // U+02DC
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool iguaisSemCaixa(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+struct Pedaco {
+  std::string texto;
+  bool valor = false; // substituted data: never scanned again
+};
+
+bool contem(const std::vector<Pedaco>& pedacos, const std::string& marcador) {
+  for (const auto& p : pedacos)
+    if (!p.valor && p.texto.find(marcador) != std::string::npos) return true;
+  return false;
+}
+
+void substitui(std::vector<Pedaco>& pedacos, const std::string& marcador, const std::string& valor) {
+  std::vector<Pedaco> out;
+  out.reserve(pedacos.size() + 2);
+  for (auto& p : pedacos) {
+    if (p.valor || p.texto.size() < marcador.size()) {
+      out.push_back(std::move(p));
+      continue;
+    }
+    std::size_t inicio = 0, i = 0;
+    while (i + marcador.size() <= p.texto.size()) {
+      if (iguaisSemCaixa(std::string_view(p.texto).substr(i, marcador.size()), marcador)) {
+        if (i > inicio) out.push_back({p.texto.substr(inicio, i - inicio), false});
+        out.push_back({valor, true});
+        i += marcador.size();
+        inicio = i;
+      } else {
+        ++i;
+      }
+    }
+    if (inicio < p.texto.size()) out.push_back({p.texto.substr(inicio), false});
+  }
+  pedacos = std::move(out);
+}
+
+bool vazioAposTrim(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  return true;
+}
+
+} // namespace
+
+std::string HexParaUnicode(std::string_view texto) {
+  const std::string bytes = utf8ParaAnsi(texto);
+  const std::size_t n = bytes.size() / 2;
+  std::vector<unsigned char> dados(n);
+  for (std::size_t i = 0; i < n; ++i)
+    dados[i] = static_cast<unsigned char>(hexDigit(bytes[2 * i]) * 16 + hexDigit(bytes[2 * i + 1]));
+  std::string out;
+  const std::size_t unidades = n / 2;
+  for (std::size_t i = 0; i < unidades; ++i) {
+    std::uint32_t u = dados[2 * i] | (static_cast<std::uint32_t>(dados[2 * i + 1]) << 8);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < unidades) {
+      const std::uint32_t baixa = dados[2 * i + 2] | (static_cast<std::uint32_t>(dados[2 * i + 3]) << 8);
+      if (baixa >= 0xDC00 && baixa <= 0xDFFF) {
+        appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (baixa - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD; // a half pair is no character
+    appendUtf8(out, u);
+  }
+  return out;
+}
+
+std::string TextoDoValor(const Value& valor) {
+  switch (valor.type()) {
+  case Value::Type::Null: return {};
+  case Value::Type::DateTime: {
+    const auto d = valor.asDateTime();
+    const auto f = d.fields();
+    return f.hour == 0 && f.minute == 0 && f.second == 0 ? d.toBr() : d.toBrDateTime();
+  }
+  default: return valor.asText();
+  }
+}
+
+std::string SubstituiMarcadores(const std::string& modelo, const std::vector<std::string>& nomes,
+                                const std::vector<std::string>& valores) {
+  std::vector<Pedaco> pedacos{{modelo, false}};
+  for (std::size_t c = 0; c < nomes.size() && c < valores.size(); ++c) {
+    const std::string marcador = "<<" + nomes[c] + ">>";
+    if (contem(pedacos, marcador)) substitui(pedacos, marcador, neutraliza(valores[c]));
+    const std::string unicode = "<<UNICODE " + nomes[c] + ">>";
+    if (contem(pedacos, unicode)) substitui(pedacos, unicode, neutraliza(HexParaUnicode(valores[c])));
+  }
+  std::string out;
+  out.reserve(modelo.size() + 64);
+  for (const auto& p : pedacos) out += p.texto;
+  return out;
+}
+
+std::string SubstituiMarcadores(const std::string& modelo, const database::Query& linha) {
+  std::vector<std::string> nomes, valores;
+  nomes.reserve(static_cast<std::size_t>(linha.fieldCount()));
+  valores.reserve(nomes.capacity());
+  for (int c = 0; c < linha.fieldCount(); ++c) {
+    nomes.push_back(linha.fieldName(c));
+    valores.push_back(TextoDoValor(linha.field(c)));
+  }
+  return SubstituiMarcadores(modelo, nomes, valores);
+}
+
+void EnviarParaImpressora(const std::string& texto, const std::string& porta, PortOrigin origem) {
+  if (vazioAposTrim(texto)) return;
+  try {
+    auto canal = OutputChannel::open(porta, Encoding::Utf8, origem);
+    canal->writeLine(texto);
+    canal->close();
+  } catch (const std::exception&) {
+    throw std::runtime_error("Problemas ao abrir conexão com a porta " + porta + " da impressora !");
+  }
+}
+
+} // namespace pcr1::labels

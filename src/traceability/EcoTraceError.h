@@ -1,0 +1,19 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace pcr1::traceability {
+
+// A failure of the traceability service client; what() is the Portuguese (or transport) text the
+// station shows after "Mensagem Técnica: " and the integration log keeps.
+class EcoTraceError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// A transport failure as the operator reads it: any text that speaks of a socket error becomes
+// "Socket Error - Servidor não Localizado"; other texts stay as they are.
+std::string MensagemDeFalhaDeTransporte(const std::string& texto);
+
+} // namespace pcr1::traceability

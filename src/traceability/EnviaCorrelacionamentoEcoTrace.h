@@ -1,0 +1,27 @@
+#pragma once
+
+// The station's report of one registration to the traceability service, run inside the
+// registration's transaction, before its commit.
+
+#include "database/Connection.h"
+#include "database/Value.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pcr1::traceability {
+
+// The row that describes the just-registered animal (parameters id_lote_abate_1,
+// id_lote_abate_2, id_registro_abate).
+const char* Q_CorrelacionamentoSql();
+
+// "Lote %s - Sequêncial %d".
+std::string IdentificadorCorrelacionamento(const std::string& numeroLote, std::int64_t sequencial);
+
+// Reports the registration `idRegistroAbate` of lot `idLoteAbate` for the station's company
+// through a new client bound to `DBXConnection`. Raises the last attempt's error when the
+// service could not be told (the caller then rolls the registration back).
+void EnviaCorrelacionamentoEcoTrace(database::Connection& DBXConnection, std::int32_t defaultCompany,
+                                    const database::Value& idLoteAbate, const database::Value& idRegistroAbate);
+
+} // namespace pcr1::traceability

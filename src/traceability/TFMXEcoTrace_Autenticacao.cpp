@@ -1,0 +1,137 @@
+#include "traceability/TFMXEcoTrace.h"
+
+#include "traceability/EcoTraceError.h"
+#include "traceability/JsonReading.h"
+#include "traceability/JsonWriter.h"
+#include "traceability/TFMXAutenticacao.h"
+
+namespace pcr1::traceability {
+
+namespace {
+
+constexpr const char* kTextoLoginFalhou =
+    "Não foi possível autenticar o serviço. Verifique as credenciais cadastradas. ";
+
+// The log's reply for a failed quiet login: blanks after the colons and the comma.
+std::string respostaLoginFalhou(const std::string& mensagem) {
+  return "{\"msg\": " + JsonString(mensagem) + ", \"success\": false}";
+}
+
+bool statusOk(long status) { return status >= 200 && status <= 299; }
+
+} // namespace
+
+HttpRequest TFMXEcoTrace::MontaLogin() {
+  HttpRequest login;
+  login.method = "POST";
+  login.headers = {{"Cache-Control", "no-cache"}, {"Content-Type", "application/json"}};
+  const TFMXAutenticacao credenciais = Credenciais(0);
+  JsonWriter body;
+  body.beginObject()
+      .key("cnpj")
+      .string(credenciais.CNPJ())
+      .key("email")
+      .string(credenciais.EMAIL())
+      .key("password")
+      .string(credenciais.SENHA())
+      .endObject();
+  login.body = body.take();
+  login.url = credenciais.BASEURL() + "/Ecotrace/Autenticacao";
+  return login;
+}
+
+HttpResponse TFMXEcoTrace::EnviaLogin(const HttpRequest& login) {
+  FMetodo = "POST";
+  const ServiceUrl url = ParseServiceUrl(login.url);
+  FPolitica.checkService(url);
+  FOrigemServico = url.origin;
+  FUltimoEndereco = url.url;
+  HttpRequest request = login;
+  request.url = url.url;
+  return FRestClient->execute(request);
+}
+
+std::string TFMXEcoTrace::TokenDaResposta(const std::string& body) const {
+  if (body.empty()) return {};
+  const auto resposta = ParseJsonObject(body);
+  if (!resposta) throw EcoTraceError("Resposta de autenticação inválida: não é um objeto JSON");
+  auto token = JsonMemberText(*resposta, "token");
+  if (!token) throw EcoTraceError("Resposta de autenticação sem o membro \"token\"");
+  return *token;
+}
+
+std::string TFMXEcoTrace::AutenticacaoEcoTraceMETODO() {
+  const HttpRequest login = MontaLogin();
+  for (int tentativa = 0; tentativa < 3; ++tentativa) {
+    std::string mensagem;
+    try {
+      const HttpResponse response = EnviaLogin(login);
+      if (statusOk(response.status)) return TokenDaResposta(response.body);
+      mensagem = response.statusLine.empty() ? "HTTP " + std::to_string(response.status) : response.statusLine;
+    } catch (const TransportError& e) {
+      mensagem = MensagemDeFalhaDeTransporte(e.what());
+    } catch (const EcoTraceError& e) {
+      // A refused address fails the attempt like a transport failure.
+      mensagem = e.what();
+    }
+    GravaLogIntegracao(kTextoLoginFalhou, respostaLoginFalhou(mensagem));
+  }
+  return {};
+}
+
+std::string TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO() {
+  const HttpRequest login = MontaLogin();
+  HttpResponse response;
+  try {
+    response = EnviaLogin(login);
+  } catch (const std::exception& e) {
+    throw EcoTraceError("Autenticação falhou: " + MensagemDeFalhaDeTransporte(e.what()));
+  }
+  if (!statusOk(response.status)) {
+    if (const auto erro = ParseJsonObject(response.body)) {
+      if (auto texto = JsonMemberText(*erro, "error")) throw EcoTraceError(*texto);
+      if (auto texto = JsonMemberText(*erro, "message")) throw EcoTraceError(*texto);
+    }
+    throw EcoTraceError("Autenticação falhou: " + response.body);
+  }
+  return TokenDaResposta(response.body);
+}
+
+std::string TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA() {
+  const TFMXAutenticacao credenciais = Credenciais(FIdApiIntegracao);
+  const ServiceUrl base = ParseServiceUrl(credenciais.BASEURL());
+  FPolitica.checkService(base);
+  const ServiceUrl url = JoinRestUrl(credenciais.BASEURL(), "/auth/get-token");
+  FPolitica.checkResource(base.origin, url);
+
+  HttpRequest request;
+  request.method = "POST";
+  request.url = url.url;
+  request.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"}};
+  JsonWriter body;
+  body.beginObject().key("email").string(credenciais.EMAIL()).key("password").string(credenciais.SENHA()).endObject();
+  request.body = body.take();
+
+  HttpResponse response;
+  try {
+    response = RESTClient->execute(request);
+  } catch (const TransportError& e) {
+    throw EcoTraceError(e.what());
+  }
+  if (response.status != 200) {
+    std::string mensagem = " Erro desconhecido";
+    if (!response.body.empty()) {
+      mensagem = response.body;
+      if (const auto erro = ParseJsonObject(response.body))
+        if (auto texto = JsonMemberText(*erro, "message")) mensagem = std::move(*texto);
+    }
+    throw EcoTraceError("Autenticação falhou. Código: " + std::to_string(response.status) + " Mensagem: " + mensagem);
+  }
+  const auto resposta = ParseJsonObject(response.body);
+  if (!resposta) throw EcoTraceError("Resposta de autenticação inválida: não é um objeto JSON");
+  auto token = JsonMemberText(*resposta, "token");
+  if (!token) throw EcoTraceError("Resposta de autenticação sem o membro \"token\"");
+  return *token;
+}
+
+} // namespace pcr1::traceability

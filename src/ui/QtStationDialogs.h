@@ -1,0 +1,35 @@
+#pragma once
+
+#include "station/StationDialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace pcr1::ui {
+
+// The station's modal things as Qt dialogs over the station window.
+class QtStationDialogs final : public station::StationDialogs {
+public:
+  // The window the dialogs belong to (centred over it); none: centred on the screen.
+  void setParentWindow(QWidget* parent) { parent_ = parent; }
+  // Runs after every dialog closes, so the station window shows its state before the station
+  // goes on (the view draws the form here).
+  std::function<void()> afterDialog;
+
+  void MostraAviso(const std::string& texto, int tamanhoFonte) override;
+  station::DialogResult MessageBox(const std::string& texto, const std::string& titulo, station::MessageButtons botoes,
+                                   station::MessageKind tipo) override;
+  std::optional<std::string> InputBox(const std::string& titulo, const std::string& pergunta,
+                                      const std::string& padrao) override;
+  void ShowError(const std::string& texto) override;
+  station::DialogResult PesquisaLote(station::TF_PontoControlePesquisaLote& dialogo) override;
+
+private:
+  void closed();
+
+  QPointer<QWidget> parent_;
+};
+
+} // namespace pcr1::ui

@@ -1,0 +1,109 @@
+#include "labels/ImprimirLayoutPosicional.h"
+#include "labels/LabelFixture.h"
+#include "labels/TemplateLabel.h"
+
+namespace pcr1::labels {
+namespace {
+
+class Template : public testsupport::LabelFixture {
+protected:
+  void SetUp() override {
+    LabelFixture::SetUp();
+    parametros.Add({"EMPRESA", database::Value(1.0), database::FieldType::Float});
+    parametros.Add({"empresa", database::Value(2.0), database::FieldType::Float}); // the first of a name wins
+  }
+  std::string print(int id) {
+    parametros.ImprimirLayout(*db, port("zpl.txt"), id);
+    return std::filesystem::exists(ports / "zpl.txt") ? read(ports / "zpl.txt") : "<nothing>";
+  }
+  std::string failure(int id) {
+    try {
+      parametros.ImprimirLayout(*db, port("zpl.txt"), id);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "<printed>";
+  }
+  TParametrosEtiquetaList parametros;
+};
+
+TEST_F(Template, PlaceholdersFollowTheCaseRulesAndValuesStayData) {
+  templateLayout(1,
+                 "SELECT '<<BRINCO>>' AS OUTRO, 'A^B~C' AS BRINCO, 'E700E3006F00' AS NOME, :EMPRESA AS EMPRESA,\n"
+                 "       NULL AS VAZIO FROM dual",
+                 "^XA<<OUTRO>>|<<brinco>>|<<BRINCO>>|<<UNICODE NOME>>|<<empresa>>|<<VAZIO>>^XZ");
+  EXPECT_EQ(print(1), "^XA<<BRINCO>>|A\xCB\x86"
+                      "B\xCB\x9C"
+                      "C|A\xCB\x86"
+                      "B\xCB\x9C"
+                      "C|ção|<<empresa>>|^XZ\r\n");
+  EXPECT_TRUE(used(1));
+}
+
+TEST_F(Template, ChecksAndParameterMessages) {
+  templateLayout(2, "  ", "^XA");
+  templateLayout(3, "SELECT 1 AS A FROM dual", " \r\n");
+  templateLayout(4, "SELECT :CRACHA AS A FROM dual", "^XA");
+  EXPECT_EQ(failure(99), "Layout Etiqueta (99) não localizado. Por favor verifique.");
+  EXPECT_EQ(failure(2), "O campo Comando SQL do Layout Etiqueta (2) está vazio. Por favor verifique.");
+  EXPECT_EQ(failure(3), "O campo Código ZPL 203 dpi do Layout Etiqueta (3) está vazio. Por favor verifique.");
+  EXPECT_FALSE(used(3));
+  EXPECT_EQ(failure(4), "Parâmetro (CRACHA) informado no SQL do Layout de Etiqueta (4) não previsto na Rotina de "
+                        "Impressão");
+  EXPECT_TRUE(used(4)); // the layout was loaded
+}
+
+TEST_F(Template, ResolutionOfTheWorkstationChoosesTheTemplate) {
+  templateLayout(5, "SELECT 'X' AS A FROM dual", "203 <<A>>", "300 <<A>>", "");
+  plant.addWorkstation(database::NomeEstacao(), 1, {{"RESOLUCAO_IMPRESSORA_ZEBRA", "2"}});
+  EXPECT_EQ(print(5), "300 X\r\n");
+  plant.exec("UPDATE VORTA_PCP.PARAMETRO_BALANCA SET RESOLUCAO_IMPRESSORA_ZEBRA = '3'");
+  EXPECT_EQ(failure(5), "O campo Código ZPL 600 dpi do Layout Etiqueta (5) está vazio. Por favor verifique.");
+  plant.exec("UPDATE VORTA_PCP.PARAMETRO_BALANCA SET RESOLUCAO_IMPRESSORA_ZEBRA = '7'");
+  std::filesystem::remove(ports / "zpl.txt");
+  EXPECT_EQ(print(5), "<nothing>");
+}
+
+TEST_F(Template, NothingIsSentForNoRowsOrABlankLabel) {
+  templateLayout(6, "SELECT 'X' AS A FROM dual WHERE 1 = 0", "^XA<<A>>^XZ");
+  templateLayout(7, "SELECT ' ' AS A FROM dual", "<<A>>");
+  EXPECT_EQ(print(6), "<nothing>");
+  EXPECT_TRUE(used(6));
+  EXPECT_EQ(print(7), "<nothing>");
+}
+
+TEST_F(Template, EachLabelIsOneOpeningOfTheChannel) {
+  templateLayout(8, "SELECT 'A' AS L FROM dual UNION ALL SELECT 'B' FROM dual ORDER BY 1", "<<L>>");
+  EXPECT_EQ(print(8), "B\r\n"); // created or truncated per label: the file keeps the last
+}
+
+TEST_F(Template, WritingStatementsAreRefused) {
+  templateLayout(9, "DELETE FROM VORTA_VEN.LAYOUT_EXP", "^XA");
+  EXPECT_NE(failure(9).find("deve ser uma única consulta"), std::string::npos);
+  EXPECT_EQ(plant.scalar("SELECT COUNT(*) FROM VORTA_VEN.LAYOUT_EXP").asInteger(), 1);
+}
+
+TEST_F(Template, NovoLayoutTakesTheStatementsBinds) {
+  templateLayout(10,
+                 "SELECT :ID_REGISTRO_ABATE AS ID, :CRACHA AS C, DATA_UTILIZACAO AS D FROM VORTA_VEN.LAYOUT_EXP WHERE "
+                 ":DATA_ABATE IS NOT NULL",
+                 "<<ID>> <<C>> <<D>>");
+  database::Query q(*db, "SELECT :ID_REGISTRO_ABATE, :CRACHA, :DATA_ABATE FROM dual");
+  q.bindFloat("ID_REGISTRO_ABATE", 42)
+      .bindText("CRACHA", "007")
+      .bindDate("DATA_ABATE", database::DateTime::fromDate(2024, 3, 15));
+  EXPECT_TRUE(ImprimirEtiquetaNovoLayout(*db, q, port("zpl.txt"), 10));
+  EXPECT_EQ(read(ports / "zpl.txt"), "42 007 \r\n");
+}
+
+TEST(HexParaUnicode, Cases) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},  {"4100", "A"},           {"41004200", "AB"}, {"410042", "A"},          {"41004", "A"},
+      {"4", ""}, {"E700E3006F00", "ção"}, {"3DD800DE", "😀"},  {"00D8", "\xEF\xBF\xBD"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(HexParaUnicode(in), std::string(out)) << in;
+  EXPECT_EQ(HexParaUnicode("zz00"), std::string(1, '\0'));
+}
+
+} // namespace
+} // namespace pcr1::labels

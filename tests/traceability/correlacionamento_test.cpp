@@ -1,0 +1,117 @@
+#include "EcoTraceFixture.h"
+#include "RawListener.h"
+
+#include "traceability/EcoTraceError.h"
+#include "traceability/EnviaCorrelacionamentoEcoTrace.h"
+
+#include "database/Query.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+namespace pcr1::traceability::testing {
+namespace {
+
+using database::Value;
+
+class Correlacionamento : public EcoTraceFixture {
+protected:
+  void SetUp() override {
+    EcoTraceFixture::SetUp();
+    testsupport::LotOptions options;
+    options.sequence = 2;
+    options.heads = 10;
+    ids = plant.addLot(options);
+    plant.insert(
+        "VORTA_PEC.PROPRIEDADE_RURAL",
+        {{"ID_PROPRIEDADE_RURAL", 1}, {"DESCRICAO", "FAZENDA BOA VISTA"}, {"INSCRICAO_PRODUTOR", "123.456/7"}});
+    plant.insert("VORTA_VEN.ENTIDADE",
+                 {{"ID_ENTIDADE", 1}, {"NOME", "JOÃO PECUARISTA"}, {"CPF_CNPJ", "98765432100"}, {"RG_INSCRICAO", "X"}});
+    plant.exec(fmt::format("UPDATE VORTA_PEC.ORDEM_COMPRA_GADO SET ID_PROPRIEDADE_RURAL = 1, "
+                           "ID_ENTIDADE_PROPRIETARIO = 1 WHERE ID_ORDEM_COMPRA_GADO = {}",
+                           ids.order));
+    for (int i = 0; i < 2; ++i)
+      plant.insert("VORTA_PEC.NOTA_FISCAL_PRODUTOR",
+                   {{"ID_NOTA_FISCAL_PRODUTOR", i + 1},
+                    {"ID_ORDEM_COMPRA_GADO", Value(static_cast<long long>(ids.order))},
+                    {"NUMERO_NOTA_FISCAL_PRODUTOR", i == 0 ? "1001" : "1002"}});
+    // Earlier animals of the lot: the lot's first sequence is 5.
+    registra(1, 5);
+    registra(2, 6);
+  }
+
+  void registra(int id, int sequencia) {
+    plant.insert("VORTA_PEC.REGISTRO_ABATE", {{"ID_REGISTRO_ABATE", id},
+                                              {"DATA_ABATE", "2024-03-15 00:00:00"},
+                                              {"CODIGO_EMPRESA", kEmpresa},
+                                              {"NUMERO_BRINCO", "SB"},
+                                              {"ID_LOTE_ABATE", Value(static_cast<long long>(ids.lot))},
+                                              {"SEQUENCIA_ABATE", sequencia},
+                                              {"RESULTADO_CLASSIFICACAO", "NR"},
+                                              {"MANUAL", 0}});
+  }
+
+  // The confirmation's part: the registration row and the report in one transaction.
+  void confirma(int id, int sequencia) {
+    database::Transaction transaction(*connection);
+    database::Query(*connection, fmt::format("INSERT INTO VORTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, "
+                                             "CODIGO_EMPRESA, NUMERO_BRINCO, ID_LOTE_ABATE, SEQUENCIA_ABATE, "
+                                             "RESULTADO_CLASSIFICACAO, MANUAL) VALUES ({}, '2024-03-15 00:00:00', "
+                                             "{}, 'SB', {}, {}, 'NR', 0)",
+                                             id, kEmpresa, ids.lot, sequencia))
+        .execSql();
+    EnviaCorrelacionamentoEcoTrace(*connection, kEmpresa, Value(static_cast<double>(ids.lot)),
+                                   Value(static_cast<double>(id)));
+    transaction.commit();
+  }
+
+  testsupport::LotIds ids;
+};
+
+TEST_F(Correlacionamento, ReportsTheAnimalWithoutSpecies) {
+  confirma(3, 7);
+  const auto sent = standin->requests("/abate/correlacionamento");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body, fmt::format(R"({{"v_dt_abate":"2024-03-15","v_forn_cpf_cnpj":"98765432100",)"
+                                      R"("v_forn_ie":"123.456/7","v_forn_nfes":"1001\u002C\u00201002",)"
+                                      R"("v_nr_lote_abate":"{}-2","v_nr_sequencial":7,"v_nr_sequencial_final":14,)"
+                                      R"("v_nr_escala_abate":2}})",
+                                      ids.order));
+  const auto rows = logRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].identificador, Value(fmt::format("Lote {}-2 - Sequêncial 7", ids.order)));
+  EXPECT_EQ(rows[0].situacao, Value("Executada"));
+  EXPECT_FALSE(plant.scalar("SELECT 1 FROM VORTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 3").isNull());
+}
+
+TEST_F(Correlacionamento, RegistrationWithoutARowStillReports) {
+  database::Transaction transaction(*connection);
+  EnviaCorrelacionamentoEcoTrace(*connection, kEmpresa, Value(static_cast<double>(ids.lot)), Value(999.0));
+  transaction.commit();
+  const auto sent = standin->requests("/abate/correlacionamento");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body,
+            R"({"v_dt_abate":null,"v_forn_cpf_cnpj":"","v_forn_ie":"","v_forn_nfes":"",)"
+            R"("v_nr_lote_abate":"","v_nr_sequencial":0,"v_nr_sequencial_final":0,"v_nr_escala_abate":0})");
+  EXPECT_EQ(logRows().at(0).identificador, Value("Lote  - Sequêncial 0"));
+}
+
+TEST_F(Correlacionamento, FailureRollsTheRegistrationBackAndKeepsTheAttempts) {
+  setServiceUrl("http://127.0.0.1:" + std::to_string(ClosedPort()));
+  try {
+    confirma(3, 7);
+    FAIL();
+  } catch (const EcoTraceError& e) {
+    EXPECT_STREQ(e.what(), "Autenticação falhou: Socket Error - Servidor não Localizado");
+  }
+  EXPECT_TRUE(plant.scalar("SELECT 1 FROM VORTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 3").isNull());
+  const auto rows = logRows();
+  ASSERT_EQ(rows.size(), 3u);
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.identificador, Value(fmt::format("Lote {}-2 - Sequêncial 7", ids.order)));
+    EXPECT_EQ(row.situacao, Value("Falha na Execução"));
+  }
+}
+
+} // namespace
+} // namespace pcr1::traceability::testing
