@@ -1,6 +1,7 @@
 #include "ui/QtStationDialogs.h"
 
 #include "ui/PesquisaLoteView.h"
+#include "ui/PrinterDialogs.h"
 
 #include "ui/TF_Aviso.h"
 
@@ -102,6 +103,23 @@ void QtStationDialogs::ShowError(const std::string& texto) {
 
 station::DialogResult QtStationDialogs::PesquisaLote(station::TF_PontoControlePesquisaLote& dialogo) {
   const station::DialogResult r = PesquisaLoteView::mostra(dialogo, parent_);
+  closed();
+  return r;
+}
+
+void QtStationDialogs::SelecionarEtiqueta(station::TF_PontoControleRastreabilidade1SelecionarEtiqueta& dialogo) {
+  mostraSelecionarEtiqueta(dialogo, parent_);
+  closed();
+}
+
+station::DialogResult QtStationDialogs::Impressora(station::TF_Impressora& dialogo) {
+  const station::DialogResult r = mostraImpressora(dialogo, parent_);
+  closed();
+  return r;
+}
+
+station::DialogResult QtStationDialogs::ImpressoraCouro(station::TF_ImpressoraCouro& dialogo) {
+  const station::DialogResult r = mostraImpressoraCouro(dialogo, parent_);
   closed();
   return r;
 }

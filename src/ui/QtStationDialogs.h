@@ -25,6 +25,9 @@ public:
                                       const std::string& padrao) override;
   void ShowError(const std::string& texto) override;
   station::DialogResult PesquisaLote(station::TF_PontoControlePesquisaLote& dialogo) override;
+  void SelecionarEtiqueta(station::TF_PontoControleRastreabilidade1SelecionarEtiqueta& dialogo) override;
+  station::DialogResult Impressora(station::TF_Impressora& dialogo) override;
+  station::DialogResult ImpressoraCouro(station::TF_ImpressoraCouro& dialogo) override;
 
 private:
   void closed();
