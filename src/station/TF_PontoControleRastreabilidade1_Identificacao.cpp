@@ -2,6 +2,7 @@
 // short code or one of the lot's acronyms), the badge and the RFID identifier.
 
 #include "station/TF_PontoControleRastreabilidade1.h"
+#include "station/Texto.h"
 
 #include "database/NomeEstacao.h"
 #include "database/Query.h"
@@ -14,16 +15,6 @@
 namespace pcr1::station {
 
 namespace {
-
-constexpr int kChaveGeneros = 10;
-
-// The plant's blanks: every character up to the space, control characters included.
-std::string semBrancos(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 // Readings are UTF-8; lengths and positions count characters. A byte that cannot start a
 // character (a stray continuation byte) belongs to the character before it, or starts the text.

@@ -2,6 +2,7 @@
 // animal on the line disagrees with its document or with the lot's declared heads.
 
 #include "station/TF_PontoControleRastreabilidade1.h"
+#include "station/Texto.h"
 
 #include "database/Query.h"
 #include "database/SharedHelpers.h"
@@ -12,17 +13,6 @@
 namespace pcr1::station {
 
 namespace {
-
-// The staging key of the genders allowed for the entered age band.
-constexpr int kChaveGeneros = 10;
-
-// The plant's blanks: every character up to the space, control characters included.
-std::string semBrancos(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 // A whole number within the range identifiers and codes use.
 bool inteiro(double d) { return std::isfinite(d) && std::fabs(d) < 1e15 && d == std::trunc(d); }
