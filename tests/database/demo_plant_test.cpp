@@ -381,7 +381,7 @@ TEST(DemoPlantExistingTest, AnEmptyPlantIsFilledWithItsOwnRolePasswordAndOnlyOnc
 }
 
 TEST_F(DemoPlantTest, ToolRejectsBadArgumentsAndReportsMissingObjects) {
-  const char* bin = std::getenv("PCR1_BIN_DIR");
+  const char* bin = std::getenv("PCR1_BIN_DIR") != nullptr ? std::getenv("PCR1_BIN_DIR") : PCR1_BUILD_BIN_DIR;
   const fs::path tool = bin != nullptr ? fs::path(bin) / "pcr1-plantdb" : fs::path();
   if (tool.empty() || !fs::exists(tool)) GTEST_SKIP() << "pcr1-plantdb not built";
   const std::string fresh = (root_ / "fresh").string(), plantDir = (root_ / "plant").string();

@@ -16,9 +16,9 @@
 namespace pcr1::ui {
 namespace {
 
-// Next to the build's binaries when the test runs under CTest, else in the temporary folder.
+// Beside the build's binaries ($PCR1_BIN_DIR overrides the build's own folder).
 QString artifactsDir() {
-  const char* bin = std::getenv("PCR1_BIN_DIR");
+  const char* bin = std::getenv("PCR1_BIN_DIR") != nullptr ? std::getenv("PCR1_BIN_DIR") : PCR1_BUILD_BIN_DIR;
   QDir dir(bin != nullptr ? QString::fromLocal8Bit(bin) + QStringLiteral("/../test-artifacts") : QDir::tempPath());
   dir.mkpath(QStringLiteral("."));
   return dir.absolutePath();
