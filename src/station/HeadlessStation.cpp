@@ -72,9 +72,9 @@ KeyStroke keyForCharacter(const std::string& ch) {
   return k;
 }
 
-std::optional<KeyStroke> parseKey(const std::string& spec) {
+std::optional<KeyStroke> parseKey(const std::string& nome) {
   KeyStroke k;
-  std::string rest = spec;
+  std::string rest = nome;
   for (;;) {
     const auto plus = rest.find('+');
     if (plus == std::string::npos || plus + 1 >= rest.size()) break;
