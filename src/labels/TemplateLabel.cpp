@@ -1,5 +1,7 @@
 #include "labels/TemplateLabel.h"
 
+#include "database/engine/Utf8Text.h"
+
 #include "labels/Ansi.h"
 
 #include <cctype>
@@ -17,24 +19,6 @@ int hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 0;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Values are data: the ZPL command prefixes become the look-alike modifier letters.
@@ -115,13 +99,13 @@ std::string HexParaUnicode(std::string_view texto) {
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < unidades) {
       const std::uint32_t baixa = dados[2 * i + 2] | (static_cast<std::uint32_t>(dados[2 * i + 3]) << 8);
       if (baixa >= 0xDC00 && baixa <= 0xDFFF) {
-        appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (baixa - 0xDC00));
+        database::engine::appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (baixa - 0xDC00));
         ++i;
         continue;
       }
     }
     if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD; // a half pair is no character
-    appendUtf8(out, u);
+    database::engine::appendUtf8(out, u);
   }
   return out;
 }

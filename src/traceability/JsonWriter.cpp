@@ -1,5 +1,7 @@
 #include "traceability/JsonWriter.h"
 
+#include "database/engine/Utf8Text.h"
+
 namespace pcr1::traceability {
 
 namespace {
@@ -48,24 +50,6 @@ char32_t nextCodePoint(std::string_view text, std::size_t& i) {
   return cp;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 void appendEscape(std::string& out, char32_t unit) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   out += "\\u";
@@ -111,7 +95,7 @@ void AppendJsonString(std::string& out, std::string_view text, JsonEscapes escap
         out += static_cast<char>(c);
       } else if (escapes == JsonEscapes::Latin1Raw && c >= 0x20 && c <= 0xFF) {
         // Control characters stay escaped: the text must remain JSON.
-        appendUtf8(out, c);
+        database::engine::appendUtf8(out, c);
       } else if (c > 0xFFFF) {
         const char32_t v = c - 0x10000;
         appendEscape(out, 0xD800 + (v >> 10));

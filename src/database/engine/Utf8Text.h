@@ -13,6 +13,9 @@ std::size_t utf8Length(std::string_view text);
 // The first `count` characters.
 std::string_view utf8Prefix(std::string_view text, std::size_t count);
 
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // Case of ASCII and Latin-1 letters (the accented letters of the month and day names).
 std::string utf8Upper(std::string_view text);
 std::string utf8Lower(std::string_view text);
