@@ -24,4 +24,15 @@ void HeadlessModuleUi::showWarning(const std::string& text) {
   station::HeadlessStation(out_).writeDialog("warning", text);
 }
 
+void HeadlessModuleUi::createSearchDialogs(database::Connection& connection) {
+  if (!pesquisaGlobal_) pesquisaGlobal_ = std::make_unique<database::search::PesquisaGlobal7>(connection);
+  if (!pesquisaGlobalReport_)
+    pesquisaGlobalReport_ = std::make_unique<database::search::PesquisaGlobal7Report>(connection);
+}
+
+void HeadlessModuleUi::destroySearchDialogs() {
+  pesquisaGlobal_.reset();
+  pesquisaGlobalReport_.reset();
+}
+
 } // namespace pcr1::host

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/search/PesquisaGlobal7.h"
+#include "database/search/PesquisaGlobal7Report.h"
 #include "host/ModuleUi.h"
 #include "station/HeadlessStation.h"
 #include "station/TF_PontoControleRastreabilidade1.h"
@@ -22,13 +24,21 @@ public:
   bool stationExists() const override { return form_ != nullptr; }
   void destroyStation() override;
   void showWarning(const std::string& text) override;
-  void release() override { destroyStation(); }
+  void release() override {
+    destroyStation();
+    destroySearchDialogs();
+  }
+  // Without a display the search dialogs are their logic alone.
+  void createSearchDialogs(database::Connection& connection) override;
+  void destroySearchDialogs() override;
 
 private:
   std::istream& in_;
   std::ostream& out_;
   std::unique_ptr<station::HeadlessStation> driver_;
   std::unique_ptr<station::TF_PontoControleRastreabilidade1> form_;
+  std::unique_ptr<database::search::PesquisaGlobal7> pesquisaGlobal_;
+  std::unique_ptr<database::search::PesquisaGlobal7Report> pesquisaGlobalReport_;
 };
 
 } // namespace pcr1::host

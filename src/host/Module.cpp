@@ -29,6 +29,7 @@ void Module::DBSyncXE(std::string_view ansiConnectionText) {
   load();
   if (!ui_) ui_ = makeUi_();
   ui_->ensureApplication();
+  ui_->createSearchDialogs(connection());
   const ConnectionText text = ConnectionText::fromAnsi(ansiConnectionText);
   database::Connection& c = connection();
   c.setDatabase(text.value("SERVER NAME"));
@@ -75,6 +76,7 @@ void Module::LibExit() {
   if (ui_) {
     // The station refers to the connection: it goes first, with its readers closed.
     if (ui_->stationExists()) ui_->destroyStation();
+    ui_->destroySearchDialogs();
     ui_->release();
     ui_.reset();
   }

@@ -30,6 +30,11 @@ public:
   // Releases what was created with the application object (and the object itself when the
   // module made it).
   virtual void release() = 0;
+
+  // The two global search dialogs, created with the application object on the main connection
+  // (nothing when they exist) and destroyed before the connection module goes.
+  virtual void createSearchDialogs(database::Connection&) {}
+  virtual void destroySearchDialogs() {}
 };
 
 } // namespace pcr1::host

@@ -2,6 +2,8 @@
 
 #include "database/DatabaseError.h"
 #include "ui/QtStation.h"
+#include "ui/TF_PesquisaGlobal7.h"
+#include "ui/TF_PesquisaGlobal7Report.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -56,7 +58,27 @@ void QtModuleUi::showWarning(const std::string& text) {
 
 void QtModuleUi::release() {
   destroyStation();
+  destroySearchDialogs();
   ownApplication_.reset();
+}
+
+void QtModuleUi::createSearchDialogs(database::Connection& connection) {
+  if (!pesquisaGlobal_) {
+    pesquisaGlobal_ = std::make_unique<TF_PesquisaGlobal7>(connection);
+    F_PesquisaGlobal7 = pesquisaGlobal_.get();
+  }
+  if (!pesquisaGlobalReport_) {
+    pesquisaGlobalReport_ = std::make_unique<TF_PesquisaGlobal7Report>(connection);
+    F_PesquisaGlobal7Report = pesquisaGlobalReport_.get();
+  }
+}
+
+void QtModuleUi::destroySearchDialogs() {
+  // Each global reference is cleared before its dialog goes.
+  F_PesquisaGlobal7 = nullptr;
+  pesquisaGlobal_.reset();
+  F_PesquisaGlobal7Report = nullptr;
+  pesquisaGlobalReport_.reset();
 }
 
 } // namespace pcr1::ui

@@ -1,0 +1,100 @@
+#include "database/search/Predicado.h"
+
+#include "database/DatabaseError.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+namespace pcr1::database::search {
+
+namespace {
+
+// The engine's UPPER and LOWER change ASCII letters only; the value must be cased the same way,
+// or a word with an accented letter would never match itself.
+std::string foldAscii(std::string_view text, bool upper) {
+  std::string out(text);
+  for (char& c : out) {
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The plant's LIKE tells letter case apart and the engine's does not; GLOB does, so a LIKE
+// pattern ("%" any run, "_" one character) is rewritten with GLOB's wildcards, and GLOB's own
+// special characters are made literal.
+std::string likeParaGlob(std::string_view pattern) {
+  std::string out;
+  out.reserve(pattern.size() + 4);
+  for (char c : pattern) {
+    switch (c) {
+    case '%': out += '*'; break;
+    case '_': out += '?'; break;
+    case '*': out += "[*]"; break;
+    case '?': out += "[?]"; break;
+    case '[': out += "[[]"; break;
+    default: out += c;
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+std::string quoteIdentifier(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string ExpressaoColuna(std::string_view coluna, OpcaoCaixa caixa) {
+  const std::string quoted = quoteIdentifier(coluna);
+  switch (caixa) {
+  case OpcaoCaixa::Maiusculas: return "UPPER(" + quoted + ")";
+  case OpcaoCaixa::Minusculas: return "LOWER(" + quoted + ")";
+  case OpcaoCaixa::Identico: break;
+  }
+  return quoted;
+}
+
+std::string ValorPesquisa(std::string_view texto, OpcaoCaixa caixa) {
+  const std::string_view valor = trimBlanks(texto);
+  switch (caixa) {
+  case OpcaoCaixa::Maiusculas: return foldAscii(valor, true);
+  case OpcaoCaixa::Minusculas: return foldAscii(valor, false);
+  case OpcaoCaixa::Identico: break;
+  }
+  return std::string(valor);
+}
+
+Comparacao Predicado(std::string_view operador, std::string_view valor) {
+  const std::string parametro = fmt::format(":{}", kParametroPesquisa);
+  const std::string v(valor);
+  if (operador == "Iniciado") return {"GLOB " + parametro, Value(likeParaGlob(v + "%"))};
+  if (operador == "Finalizado") return {"GLOB " + parametro, Value(likeParaGlob("%" + v))};
+  if (operador == "Contendo") return {"GLOB " + parametro, Value(likeParaGlob("%" + v + "%"))};
+  if (std::find(kComparacoes.begin(), kComparacoes.end(), operador) == kComparacoes.end())
+    throw DatabaseError(fmt::format("Comparação desconhecida: {}", operador));
+  // The plant's database reads an empty text as null, which no comparison is true for.
+  return {fmt::format("{} {}", operador, parametro), v.empty() ? Value() : Value(v)};
+}
+
+Condicao CondicaoPesquisa(std::string_view coluna, std::string_view operador, std::string_view texto,
+                          OpcaoCaixa caixa) {
+  Comparacao c = Predicado(operador, ValorPesquisa(texto, caixa));
+  return {fmt::format("WHERE {} {}", ExpressaoColuna(coluna, caixa), c.sql), std::move(c.valor)};
+}
+
+} // namespace pcr1::database::search
