@@ -242,6 +242,8 @@ bool checkGoals(const std::map<std::string, double>& t) {
   };
   limite("ScanToReadyNumber/2000000", 1'000);
   limite("ScanToReadyShortCode/2000000", 2'000);
+  // A reader's stream (framer_bench.cpp): 1 MiB in 4 KiB reads over 100 MB/s.
+  limite("FramerStream/4096", 10'000);
   goal("ScanToReadyShortCode 2000000/20000", "ScanToReadyShortCode/2000000", "ScanToReadyShortCode/20000");
   return ok;
 }

@@ -38,6 +38,8 @@ public:
 
   // `line` is UTF-8; the channel converts it to its encoding and ends it with CR LF.
   void writeLine(std::string_view line);
+  // Bytes as they are, no line end added (printer graphics go out exactly as stored).
+  void writeBytes(std::string_view bytes) { write(bytes); }
   // Ends the document; a failure here is a failed print.
   virtual void close() = 0;
 

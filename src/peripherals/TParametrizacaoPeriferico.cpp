@@ -1,6 +1,7 @@
 #include "peripherals/TParametrizacaoPeriferico.h"
 
 #include "database/Query.h"
+#include "peripherals/ReaderOverrides.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,7 +58,10 @@ TParametrizacaoPeriferico LerParametrizacaoPeriferico(database::Connection& conn
   database::Query q(connection, "SELECT * FROM VORTA_PCP.PARAMETRO_BALANCA p\n"
                                 " WHERE estacao = :nomeEstacao AND codigo_empresa = :codigoEmpresa");
   q.bindText("nomeEstacao", nomeEstacao).bindInteger("codigoEmpresa", codigoEmpresa).open();
-  if (q.eof()) return r;
+  if (q.eof()) {
+    applyReaderOverrides(r, readerOverrides());
+    return r;
+  }
   r.Parametrizado = true;
   r.ArmazenaBuffer = inteiro(q, "ARMAZENA_BUFFER") == 1;
   r.Balanca = maiusculas(texto(q, "BALANCA"));
@@ -118,6 +122,7 @@ TParametrizacaoPeriferico LerParametrizacaoPeriferico(database::Connection& conn
   r.UsaSpoolImpressaoEtiqueta = inteiro(q, "USA_SPOOL_IMPRESSAO_ETIQUETA") == 1;
   r.TerminalSemPortaSerial = inteiro(q, "TERMINAL_SEM_PORTA_SERIAL");
   r.terminalDIF = inteiro(q, "TERMINAL_DIF");
+  applyReaderOverrides(r, readerOverrides());
   return r;
 }
 

@@ -77,7 +77,8 @@ struct TParametrizacaoPeriferico {
   int terminalDIF = 0;
 };
 
-// The workstation's row for the company; the record's no-row values when there is none.
+// The workstation's row for the company; the record's no-row values when there is none. The
+// reader ports given for this run (readerOverrides) take the place of the row's.
 TParametrizacaoPeriferico LerParametrizacaoPeriferico(database::Connection& connection, int codigoEmpresa,
                                                       const std::string& nomeEstacao);
 

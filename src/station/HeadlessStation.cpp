@@ -1,7 +1,12 @@
 #include "station/HeadlessStation.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <iostream>
 #include <istream>
 #include <ostream>
 
@@ -128,9 +133,70 @@ void HeadlessStation::error(const std::string& message) {
 }
 
 void HeadlessStation::run(std::istream& in) {
+  // Nothing has read standard input before the station, so its descriptor holds every line.
+  if (&in == &std::cin) return run(STDIN_FILENO);
   writeState();
   std::string line;
   while (!hidden_ && std::getline(in, line)) handleLine(line);
+}
+
+void HeadlessStation::run(int input) {
+  writeState();
+  std::string pending;
+  bool ended = false;
+  while (!hidden_ && !ended) {
+    std::vector<pollfd> fds{{input, POLLIN, 0}};
+    for (const auto& [fd, ready] : watches_) fds.push_back({fd, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (std::size_t i = 1; i < fds.size() && !hidden_; ++i) {
+      if ((fds[i].revents & POLLNVAL) != 0)
+        watches_.erase(fds[i].fd); // closed without a word: nothing will ever come
+      else if (fds[i].revents != 0)
+        deliver(fds[i].fd);
+    }
+    if (fds[0].revents == 0 || hidden_) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(input, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) {
+      ended = true;
+      if (!pending.empty()) handleLine(pending);
+      break;
+    }
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (auto eol = pending.find('\n'); eol != std::string::npos && !hidden_; eol = pending.find('\n')) {
+      const std::string line = pending.substr(0, eol);
+      pending.erase(0, eol + 1);
+      handleLine(line);
+    }
+  }
+}
+
+int HeadlessStation::deliverReady(int timeoutMs) {
+  std::vector<pollfd> fds;
+  for (const auto& [fd, ready] : watches_) fds.push_back({fd, POLLIN, 0});
+  if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) return 0;
+  int delivered = 0;
+  for (const auto& p : fds)
+    if (p.revents != 0 && (p.revents & POLLNVAL) == 0) delivered += deliver(p.fd);
+  return delivered;
+}
+
+int HeadlessStation::deliver(int fd) {
+  const auto it = watches_.find(fd);
+  if (it == watches_.end()) return 0;
+  // A copy: the handler may stop watching its device (a reader unplugged) and still have
+  // packets to hand over.
+  const std::function<bool()> ready = it->second;
+  int delivered = 0;
+  while (!hidden_ && ready()) {
+    ++delivered;
+    writeState();
+  }
+  return delivered;
 }
 
 void HeadlessStation::handleLine(const std::string& raw) {

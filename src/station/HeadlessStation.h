@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -33,8 +35,15 @@ public:
   ScriptedDialogs& dialogs() { return dialogs_; }
   void attach(TF_PontoControleRastreabilidade1& form) { form_ = &form; }
 
-  // Reads events until the input ends or the window hides itself.
+  // Reads events until the input ends or the window hides itself. Standard input is read
+  // through run(STDIN_FILENO), so reader packets arrive while the input waits.
   void run(std::istream& in);
+  // Reads events from a descriptor and waits on it and on the watched devices together: a
+  // reader packet is handled as soon as it arrives, and a state line follows each one.
+  void run(int input);
+  // Waits up to `timeoutMs` for the watched devices and handles what they have (a state line
+  // after each packet); the number of packets handled.
+  int deliverReady(int timeoutMs);
   // Handles one line and writes one JSON line (an error line for a malformed event).
   void handleLine(const std::string& line);
   // The state line as it would be written now (dialogs shown since the last line included).
@@ -49,8 +58,12 @@ public:
   void Beep() override { ++beeps_; }
   void TimerChanged(const std::string&) override {}
   void Hide() override { hidden_ = true; }
+  void WatchReadable(int fd, std::function<bool()> ready) override { watches_[fd] = std::move(ready); }
+  void Unwatch(int fd) override { watches_.erase(fd); }
 
 private:
+  // Runs a device's handler while it delivers; a state line after each packet.
+  int deliver(int fd);
   void press(const KeyStroke& k);
   void error(const std::string& message);
 
@@ -59,6 +72,7 @@ private:
   TF_PontoControleRastreabilidade1* form_ = nullptr;
   bool hidden_ = false;
   int beeps_ = 0;
+  std::map<int, std::function<bool()>> watches_;
 };
 
 } // namespace pcr1::station

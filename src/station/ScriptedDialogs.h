@@ -37,6 +37,19 @@ public:
   // Answer: the port, or for the two-list dialog "IDENTIFICATION|LEATHER"; "cancel" (the default).
   DialogResult Impressora(TF_Impressora& dialogo) override;
   DialogResult ImpressoraCouro(TF_ImpressoraCouro& dialogo) override;
+  // The GRF upload window. Answer: what the operator does in it, in order, separated by "|":
+  // "todos", "nenhum", "inverter" (the selection buttons), "marca:ID" / "desmarca:ID" (a
+  // package), "porta", "arquivos", "sair". It is always left with "&Sair" at the end.
+  void ImpressaoGRF(labels::TF_ImpressaoGRF7& janela) override;
+  // Answer: the port to type before "&OK"; "cancel" (the default) closes without saving.
+  void PortaImpressao(labels::TF_PortaImpressao7& dialogo) override;
+  // Answer: "enviar", "marca:ID" / "desmarca:ID" (a file), separated by "|"; the default
+  // closes without sending. Each send records its log lines as a "grf log" entry.
+  void ImpressaoGRFEnviar(labels::TF_ImpressaoGRF7_Enviar& janela) override;
+  // A reader's port setup. Answer: "cancel" (the default), or the settings as the port
+  // settings file words them, "PORT|BAUD|DATABITS|STOPBITS|PARITY|FLOW", from the left (a part
+  // left out or not understood keeps what the port had).
+  DialogResult PortaLeitor(peripherals::PortSettings& porta) override;
 
 protected:
   // The next queued answer, if any.

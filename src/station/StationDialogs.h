@@ -4,6 +4,16 @@
 #include <string>
 #include <vector>
 
+namespace pcr1::labels {
+class TF_ImpressaoGRF7;
+class TF_ImpressaoGRF7_Enviar;
+class TF_PortaImpressao7;
+} // namespace pcr1::labels
+
+namespace pcr1::peripherals {
+struct PortSettings;
+}
+
 namespace pcr1::station {
 
 class TF_PontoControlePesquisaLote;
@@ -45,6 +55,17 @@ public:
   }
   virtual DialogResult ImpressoraCouro(TF_ImpressoraCouro& dialogo) {
     (void)dialogo;
+    return DialogResult::Cancel;
+  }
+  // The printer-graphics windows, modal: the upload window (shown after its FormShow ran; it
+  // closes once left with "&Sair"), its port dialog and its send window. Each keeps its result.
+  virtual void ImpressaoGRF(labels::TF_ImpressaoGRF7& janela) { (void)janela; }
+  virtual void PortaImpressao(labels::TF_PortaImpressao7& dialogo) { (void)dialogo; }
+  virtual void ImpressaoGRFEnviar(labels::TF_ImpressaoGRF7_Enviar& janela) { (void)janela; }
+  // The serial port setup of a reader (port, baud rate, data bits, stop bits, parity, flow
+  // control): Ok with `porta` changed as chosen, or Cancel with it untouched.
+  virtual DialogResult PortaLeitor(peripherals::PortSettings& porta) {
+    (void)porta;
     return DialogResult::Cancel;
   }
 };

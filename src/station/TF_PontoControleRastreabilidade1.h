@@ -8,6 +8,8 @@
 // over several source files by subject, and the views and tests read the state directly.
 
 #include "database/Connection.h"
+#include "peripherals/PacketFramer.h"
+#include "peripherals/SerialPort.h"
 #include "peripherals/TParametrizacaoPeriferico.h"
 #include "station/Abort.h"
 #include "station/Controls.h"
@@ -17,8 +19,10 @@
 #include "station/StationDialogs.h"
 #include "station/StationHost.h"
 
+#include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +194,15 @@ public:
   void ComDataPacketPacket(const std::string& pacote);
   void ComDataPacketRFIDPacket(const std::string& pacote);
   void btnConfirmaClick();
+  // The sequence of the animal on the screen once its registration was committed; null until
+  // then and again when the next animal starts. A second confirmation of it is refused.
+  Nullable sequenciaConfirmada;
+  // DESCLASSIFICA of a motive for the lot's destination; nothing when the destination has no row.
+  std::optional<Nullable> Q_MotivoDesclassifica(const std::string& siglaMotivo);
+  // While a confirmation or a print runs, events wait here and run, in order, once it ends: a
+  // reader packet or a key handled inside the confirmation could start another one.
+  bool ocupado() const { return ocupado_ > 0; }
+  std::size_t eventosPendentes() const { return pendentes_.size(); }
 
   // ---- Labels ----
   void EmitirEtiquetaIdentificacao();
@@ -197,6 +210,10 @@ public:
   void B_SegundaViaClick();
   void B_UltimaEtiquetaClick();
   void B_ImpressoraClick();
+
+  // ---- Printer graphics ----
+  // Opens the GRF upload window with the identification layout's packages ticked.
+  void B_CarregarGRFClick();
 
   // ---- Lots and sequences ----
   void SelecionaLoteManual();
@@ -257,6 +274,28 @@ public:
   // The printer-graphics probe; false when it fails (the upload button is then hidden).
   bool AbreSondaGrf();
 
+  // ---- Readers ----
+  // Reader 1 (barcode) and reader 2 (RFID): each port with its packet reader.
+  peripherals::SerialPort ComPort{"ComPort"};
+  peripherals::SerialPort ComPortRFID{"ComPortRFID"};
+  peripherals::PacketFramer ComDataPacket, ComDataPacketRFID;
+  bool AbrirLeitorSerial(peripherals::SerialPort& porta, peripherals::PacketFramer& pacote,
+                         const peripherals::TParametrizacaoPeriferico& registro);
+  bool AbrirLeitorRFID(peripherals::SerialPort& porta, peripherals::PacketFramer& pacote,
+                       const peripherals::TParametrizacaoPeriferico& registro);
+  void FecharPortaLeitor(peripherals::SerialPort& porta);
+  // Failures are ignored; an empty folder is PastaConfiguracaoLocal.
+  void GravarConfiguracaoPorta(const peripherals::SerialPort& porta, const std::string& pasta,
+                               const std::string& arquivo);
+  // The toolbar buttons "Leitor CodBar" (SpeedButton1) and "Leitor RFID".
+  void B_PortaClick();
+  void btnLeitorRFIDClick();
+  // The window system says a reader's port has something: reads it and delivers at most one
+  // packet, as its own event; true when one was delivered (see StationHost::WatchReadable).
+  bool LeituraLeitor(peripherals::SerialPort& porta);
+  // Packets read and not yet delivered, per reader.
+  std::deque<std::string> pacotesLeitor, pacotesLeitorRFID;
+
 private:
   void criaControles();
   bool podeFocar(const std::string& name);
@@ -295,9 +334,21 @@ private:
   void typeInto(Edit& edit, const std::string& ch);
   void pintaCampo(Control& painel, Control& campo, bool anomalia);
 
+  // Steps 4 to 18 of the confirmation: the transaction, the labels and the next animal.
+  void registra();
+  // Whether the registration in the record is still in the register (after a failed label).
+  bool aindaRegistrado();
+  // Queues `evento` when the station is busy; true when it was queued.
+  bool adia(std::function<void()> evento);
+  void executaPendentes();
+  friend class Ocupacao;
+
   database::Connection& connection_;
   StationDialogs& dialogs_;
   StationHost& host_;
+  int ocupado_ = 0;
+  int profundidadeEvento_ = 0;
+  std::deque<std::function<void()>> pendentes_;
   std::vector<Control*> controls_;
   std::map<std::string, Rect> desenho_; // the designed places, restored at every layout
 };

@@ -36,6 +36,7 @@ void TF_PontoControleRastreabilidade1::LimpaAnimal() {
   a.desclassificadoPreAbate = false;
   a.desclassificadoCanaleta = false;
   operacaoTela.leuBrinco = false;
+  sequenciaConfirmada = Nullable();
 }
 
 void TF_PontoControleRastreabilidade1::LimpaIdentificadorRFID() {

@@ -181,6 +181,12 @@ void TF_PontoControleRastreabilidade1::clicou(const std::string& name) {
     B_UltimaEtiquetaClick();
   else if (name == B_Impressora.name)
     B_ImpressoraClick();
+  else if (name == B_CarregarGRF.name)
+    B_CarregarGRFClick();
+  else if (name == SpeedButton1.name)
+    B_PortaClick();
+  else if (name == btnLeitorRFID.name)
+    btnLeitorRFIDClick();
 }
 
 } // namespace pcr1::station

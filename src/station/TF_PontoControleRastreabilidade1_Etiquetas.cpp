@@ -6,6 +6,7 @@
 #include "labels/ImprimirLayoutPosicional.h"
 #include "labels/SetarDataUtilizacao.h"
 #include "labels/TParametrosEtiquetaList.h"
+#include "station/Ocupacao.h"
 #include "station/TF_Impressora.h"
 #include "station/TF_PontoControleRastreabilidade1.h"
 
@@ -151,7 +152,10 @@ void escolheEtiquetas(TF_PontoControleRastreabilidade1& f) {
 } // namespace
 
 void TF_PontoControleRastreabilidade1::EmitirEtiquetaIdentificacao() {
+  const Ocupacao ocupacao(*this);
   const bool reimpressao = ultimaEtiqueta || segundaVia;
+  // The registration this print belongs to, whatever happens to the record meanwhile.
+  const database::Value registro = RegistroAbate.idRegistroAbate;
   const auto fim = [this] {
     segundaVia = false;
     ultimaEtiqueta = false;
@@ -186,13 +190,14 @@ void TF_PontoControleRastreabilidade1::EmitirEtiquetaIdentificacao() {
     if (segundaVia && !vReimprimirEtiquetaCouro) limpaSequencia(*this);
     falhaImpressao(*this, e.what());
     fim();
-    if (!reimpressao) excluiRegistro(connection_, RegistroAbate.idRegistroAbate);
+    if (!reimpressao) excluiRegistro(connection_, registro);
     throw;
   }
   fim();
 }
 
 void TF_PontoControleRastreabilidade1::EmitirEtiquetaCouro() {
+  const Ocupacao ocupacao(*this);
   const auto fim = [this] {
     if (segundaVia) limpaSequencia(*this);
     segundaVia = false;

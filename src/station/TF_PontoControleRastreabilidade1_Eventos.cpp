@@ -32,6 +32,7 @@ std::string upperAscii(std::string s) {
 } // namespace
 
 void TF_PontoControleRastreabilidade1::RunEvent(const std::function<void()>& event) {
+  ++profundidadeEvento_;
   try {
     event();
   } catch (const Abort&) {
@@ -39,6 +40,31 @@ void TF_PontoControleRastreabilidade1::RunEvent(const std::function<void()>& eve
   } catch (const std::exception& e) {
     // A failure ends the event; the screen keeps its state.
     dialogs_.ShowError(e.what());
+  }
+  --profundidadeEvento_;
+  if (profundidadeEvento_ == 0) executaPendentes();
+}
+
+bool TF_PontoControleRastreabilidade1::adia(std::function<void()> evento) {
+  if (ocupado_ == 0) return false;
+  pendentes_.push_back(std::move(evento));
+  return true;
+}
+
+void TF_PontoControleRastreabilidade1::executaPendentes() {
+  // Each waiting event runs as if it had just arrived; one that finds the station busy again
+  // goes back to the end of the queue, behind nothing that came before it.
+  while (ocupado_ == 0 && !pendentes_.empty()) {
+    std::function<void()> evento = std::move(pendentes_.front());
+    pendentes_.pop_front();
+    ++profundidadeEvento_;
+    try {
+      evento();
+    } catch (const Abort&) {
+    } catch (const std::exception& e) {
+      dialogs_.ShowError(e.what());
+    }
+    --profundidadeEvento_;
   }
 }
 
@@ -58,6 +84,7 @@ void TF_PontoControleRastreabilidade1::SetFocus(const std::string& name) {
 }
 
 void TF_PontoControleRastreabilidade1::UserFocus(const std::string& name) {
+  if (adia([this, name] { UserFocus(name); })) return;
   RunEvent([&] {
     if (podeFocar(name)) SetFocus(name);
   });
@@ -134,6 +161,7 @@ void TF_PontoControleRastreabilidade1::FocaProximo() {
 }
 
 void TF_PontoControleRastreabilidade1::KeyDown(int key, ShiftState shift) {
+  if (adia([this, key, shift] { KeyDown(key, shift); })) return;
   RunEvent([&] {
     // The message goes to the control that had the focus when the key came, whatever the
     // window's handler does with the focus meanwhile.
@@ -167,6 +195,7 @@ void TF_PontoControleRastreabilidade1::KeyDown(int key, ShiftState shift) {
 }
 
 void TF_PontoControleRastreabilidade1::KeyPress(const std::string& ch) {
+  if (adia([this, ch] { KeyPress(ch); })) return;
   RunEvent([&] {
     const std::string alvo = focused;
     std::string c = ch;
@@ -181,6 +210,7 @@ void TF_PontoControleRastreabilidade1::KeyPress(const std::string& ch) {
 }
 
 void TF_PontoControleRastreabilidade1::Click(const std::string& name) {
+  if (adia([this, name] { Click(name); })) return;
   RunEvent([&] {
     Control* c = control(name);
     if (c == nullptr || !podeFocar(name)) return;
@@ -189,6 +219,7 @@ void TF_PontoControleRastreabilidade1::Click(const std::string& name) {
 }
 
 void TF_PontoControleRastreabilidade1::SelectRow(const std::string& list, const database::Value& key) {
+  if (adia([this, list, key] { SelectRow(list, key); })) return;
   RunEvent([&] {
     Control* c = control(list);
     if (c == nullptr || c->kind != ControlKind::Lookup || !podeFocar(list)) return;
@@ -202,6 +233,7 @@ void TF_PontoControleRastreabilidade1::SelectRow(const std::string& list, const 
 }
 
 void TF_PontoControleRastreabilidade1::CheckItem(const std::string& list, const std::string& item, bool checked) {
+  if (adia([this, list, item, checked] { CheckItem(list, item, checked); })) return;
   RunEvent([&] {
     if (list != dblkDesclassificacao.name || !podeFocar(list)) return;
     if (focused != list) SetFocus(list);
@@ -211,6 +243,7 @@ void TF_PontoControleRastreabilidade1::CheckItem(const std::string& list, const 
 }
 
 void TF_PontoControleRastreabilidade1::TimerTick(const std::string& timer) {
+  if (adia([this, timer] { TimerTick(timer); })) return;
   RunEvent([&] {
     if (timer == TimerLimpaMensagem.name && TimerLimpaMensagem.enabled) TimerLimpaMensagemTimer();
   });

@@ -390,18 +390,23 @@ void TF_PontoControleRastreabilidade1::ProcessaLeituraRFID(const std::string& le
 }
 
 void TF_PontoControleRastreabilidade1::ComDataPacketPacket(const std::string& pacote) {
+  if (adia([this, pacote] { ComDataPacketPacket(pacote); })) return;
   // A code from a reader (or typed into the manual barcode box) was not typed in the field.
   if (operacaoTela.atalhoAcionado == VK_F2) operacaoTela.brincoManual = 0;
   ProcessaCodigoLido(pacote);
 }
 
 void TF_PontoControleRastreabilidade1::ComDataPacketRFIDPacket(const std::string& pacote) {
+  if (adia([this, pacote] { ComDataPacketRFIDPacket(pacote); })) return;
   ProcessaLeituraRFID(pacote);
 }
 
 void TF_PontoControleRastreabilidade1::FormKeyDown(int& key, ShiftState shift) {
   if (isFunctionKey(key)) {
+    // One handler acts on a key: a field that kept the focus with preview on must not run the
+    // same step again (a second F5 flip, a second confirmation).
     executa(key);
+    key = 0;
   } else if (shift.shift && shift.ctrl && key == 'B') {
     const auto codigo = dialogs_.InputBox("Código de Barras - MANUAL", "Código de Barras:", "");
     if (codigo && !trim(*codigo).empty()) ComDataPacketPacket(upper(*codigo));
@@ -452,10 +457,5 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(std::string& key) {
   vCodigoBarraUSB.clear();
   ProcessaCodigoLido(codigo);
 }
-
-// Printing arrives with the labels.
-void TF_PontoControleRastreabilidade1::btnConfirmaClick() {}
-void TF_PontoControleRastreabilidade1::AbreLeitores() {}
-void TF_PontoControleRastreabilidade1::FechaLeitores() {}
 
 } // namespace pcr1::station

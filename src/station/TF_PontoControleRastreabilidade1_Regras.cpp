@@ -195,9 +195,8 @@ void TF_PontoControleRastreabilidade1::CarregaValidacoesDestino() {
   const Nullable& destino = RegistroAbate.destino.siglaDestinoAbate;
   if (operacaoTela.selecionouLoteAbate && !destino.isNull() && !destino.asText().empty()) {
     const auto desclassifica = [&](const std::string& motivo) {
-      database::Query q(connection_, kSqlMotivoDesclassifica);
-      q.bindText("sigla_motivo", motivo).bindText("sigla_destino", destino.asText()).open();
-      return !q.eof() && igual(q.field("DESCLASSIFICA"), 1);
+      const auto linha = Q_MotivoDesclassifica(motivo);
+      return linha && igual(*linha, 1);
     };
     a.DIA.validar = desclassifica(kMotivoDIA);
     a.sexo.validar = desclassifica(kMotivoSexo);
@@ -208,6 +207,13 @@ void TF_PontoControleRastreabilidade1::CarregaValidacoesDestino() {
     if (!cronologia.isNull()) a.cronologia.validar = desclassifica(cronologia.asText());
   }
   a.formaClassificacao = a.DIA.validar ? "DIA" : "GTA";
+}
+
+std::optional<Nullable> TF_PontoControleRastreabilidade1::Q_MotivoDesclassifica(const std::string& siglaMotivo) {
+  database::Query q(connection_, kSqlMotivoDesclassifica);
+  q.bindText("sigla_motivo", siglaMotivo).bind("sigla_destino", RegistroAbate.destino.siglaDestinoAbate).open();
+  if (q.eof()) return std::nullopt;
+  return q.field("DESCLASSIFICA");
 }
 
 // ---- Per-animal rules ----

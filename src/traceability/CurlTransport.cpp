@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -118,6 +119,15 @@ std::string CurlTransport::failureText(CURLcode code, const char* detail, bool c
 }
 
 HttpResponse CurlTransport::execute(const HttpRequest& request) {
+  long connectMs = timeouts_.connectMs, totalMs = timeouts_.totalMs;
+  if (request.deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline - std::chrono::steady_clock::now())
+            .count();
+    if (left <= 0) throw TransportError("Read timed out.");
+    connectMs = std::min<long>(connectMs, static_cast<long>(left));
+    totalMs = std::min<long>(totalMs, static_cast<long>(left));
+  }
   curl_easy_reset(easy_);
   Transfer transfer;
   char errorText[CURL_ERROR_SIZE] = {0};
@@ -140,8 +150,8 @@ HttpResponse CurlTransport::execute(const HttpRequest& request) {
   curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy_, CURLOPT_PROXY, "");
   curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
-  curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, timeouts_.totalMs);
+  curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+  curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, totalMs);
   curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!caFile_.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, caFile_.c_str());

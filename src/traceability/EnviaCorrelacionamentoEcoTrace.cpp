@@ -48,6 +48,7 @@ void EnviaCorrelacionamentoEcoTrace(database::Connection& DBXConnection, std::in
   TFMXEcoTrace ecoTrace;
   ecoTrace.setCodigoEmpresaAutenticacao(defaultCompany);
   ecoTrace.setSQLConexao(&DBXConnection);
+  ecoTrace.setPrazo(std::chrono::steady_clock::now() + kPrazoCorrelacionamento);
 
   database::Query Q_Correlacionamento(DBXConnection, Q_CorrelacionamentoSql());
   auto bindId = [&](const char* name, const database::Value& v) {

@@ -6,6 +6,7 @@
 #include "database/Connection.h"
 #include "database/Value.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,11 @@ namespace pcr1::traceability {
 // The row that describes the just-registered animal (parameters id_lote_abate_1,
 // id_lote_abate_2, id_registro_abate).
 const char* Q_CorrelacionamentoSql();
+
+// The whole correlation (three attempts of login and send, each request within its connect and
+// read time-outs) ends by this time. The station holds the plant's write lock meanwhile, so the
+// database's busy time-out is set longer than this for other stations to wait instead of failing.
+inline constexpr std::chrono::milliseconds kPrazoCorrelacionamento{3 * 2 * (1000 + 1000)};
 
 // "Lote %s - Sequêncial %d".
 std::string IdentificadorCorrelacionamento(const std::string& numeroLote, std::int64_t sequencial);

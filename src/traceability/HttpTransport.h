@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -13,6 +15,8 @@ struct HttpRequest {
   std::string url;                                          // complete, already checked against the address rules
   std::vector<std::pair<std::string, std::string>> headers; // sent in this order
   std::string body;
+  // When set, the exchange gives up by then whatever its own time-outs would still allow.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 struct HttpResponse {

@@ -137,6 +137,7 @@ bool TFMXEcoTrace::EnviaRequisicao(TipoAutenticacao tipo, const std::string& tok
         FUltimoEndereco.empty() ? ParseServiceUrl(endereco) : ResolveServiceUrl(FUltimoEndereco, endereco);
     FPolitica.checkResource(*FOrigemServico, url);
     request.url = url.url;
+    request.deadline = FPrazo;
     FUltimoEndereco = url.url;
     const HttpResponse response = FRestClient->execute(request);
     if (response.status >= 200 && response.status <= 299) {
@@ -183,6 +184,7 @@ bool TFMXEcoTrace::EnviaRequisicaoREST(TipoAutenticacao tipo, const std::string&
   const ServiceUrl url = JoinRestUrl(credenciais.BASEURL(), recurso);
   FPolitica.checkResource(base.origin, url);
   request.url = url.url;
+  request.deadline = FPrazo;
 
   HttpResponse response;
   try {

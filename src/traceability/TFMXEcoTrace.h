@@ -10,6 +10,7 @@
 #include "database/Connection.h"
 #include "database/DateTime.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +75,8 @@ public:
   void setIdentificador(std::string v) { FIdentificador = std::move(v); }
   bool verificaAPIECOTRace() const { return FverificaAPIECOTRace; }
   void setverificaAPIECOTRace(bool v) { FverificaAPIECOTRace = v; }
+  // Every request of this client ends by `prazo`: the caller holds the plant's write lock.
+  void setPrazo(std::chrono::steady_clock::time_point prazo) { FPrazo = prazo; }
   bool isMSGCodigoBarras() const { return FisMSGCodigoBarras; }
   TIntegracao Integracao() const { return FIntegracao; }
   TFMXRecursosAPI* RecursoAPI() const { return FRecursoAPI.get(); }
@@ -127,6 +130,7 @@ private:
   std::string FBandaCodBarras;
   std::string FIdentificador;
   bool FverificaAPIECOTRace = false;
+  std::optional<std::chrono::steady_clock::time_point> FPrazo;
   std::unique_ptr<HttpTransport> FRestClient; // the general transport
   std::string FJSONEnvio;
   std::string FMSGRetorno;

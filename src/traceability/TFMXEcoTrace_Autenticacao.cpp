@@ -48,6 +48,7 @@ HttpResponse TFMXEcoTrace::EnviaLogin(const HttpRequest& login) {
   FUltimoEndereco = url.url;
   HttpRequest request = login;
   request.url = url.url;
+  request.deadline = FPrazo;
   return FRestClient->execute(request);
 }
 

@@ -1,7 +1,12 @@
 #include "ui/QtStationDialogs.h"
 
 #include "ui/PesquisaLoteView.h"
+#include "ui/PortaLeitorDialog.h"
 #include "ui/PrinterDialogs.h"
+
+#include "ui/EnviarGrfView.h"
+#include "ui/ImpressaoGrfView.h"
+#include "ui/PortaImpressaoView.h"
 
 #include "ui/TF_Aviso.h"
 
@@ -120,6 +125,41 @@ station::DialogResult QtStationDialogs::Impressora(station::TF_Impressora& dialo
 
 station::DialogResult QtStationDialogs::ImpressoraCouro(station::TF_ImpressoraCouro& dialogo) {
   const station::DialogResult r = mostraImpressoraCouro(dialogo, parent_);
+  closed();
+  return r;
+}
+
+} // namespace pcr1::ui
+
+namespace pcr1::ui {
+
+namespace {
+
+// A sub-window belongs to the modal window that opened it.
+QWidget* janelaAtiva(QWidget* parent) {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal != nullptr ? modal : parent;
+}
+
+} // namespace
+
+void QtStationDialogs::ImpressaoGRF(labels::TF_ImpressaoGRF7& janela) {
+  ImpressaoGrfView::mostra(janela, parent_);
+  closed();
+}
+
+void QtStationDialogs::PortaImpressao(labels::TF_PortaImpressao7& dialogo) {
+  PortaImpressaoView::mostra(dialogo, janelaAtiva(parent_));
+  closed();
+}
+
+void QtStationDialogs::ImpressaoGRFEnviar(labels::TF_ImpressaoGRF7_Enviar& janela) {
+  EnviarGrfView::mostra(janela, janelaAtiva(parent_));
+  closed();
+}
+
+station::DialogResult QtStationDialogs::PortaLeitor(peripherals::PortSettings& porta) {
+  const station::DialogResult r = PortaLeitorDialog::mostra(porta, parent_);
   closed();
   return r;
 }

@@ -28,6 +28,13 @@ public:
   void SelecionarEtiqueta(station::TF_PontoControleRastreabilidade1SelecionarEtiqueta& dialogo) override;
   station::DialogResult Impressora(station::TF_Impressora& dialogo) override;
   station::DialogResult ImpressoraCouro(station::TF_ImpressoraCouro& dialogo) override;
+  // The printer-graphics windows; the port dialog and the send window open over the window
+  // that asked for them.
+  void ImpressaoGRF(labels::TF_ImpressaoGRF7& janela) override;
+  void PortaImpressao(labels::TF_PortaImpressao7& dialogo) override;
+  void ImpressaoGRFEnviar(labels::TF_ImpressaoGRF7_Enviar& janela) override;
+  // A reader's serial port setup.
+  station::DialogResult PortaLeitor(peripherals::PortSettings& porta) override;
 
 private:
   void closed();

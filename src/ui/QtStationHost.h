@@ -4,6 +4,11 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <map>
+
+class QSocketNotifier;
+
 namespace pcr1::ui {
 
 class StationView;
@@ -20,9 +25,25 @@ public:
   void Beep() override;
   void TimerChanged(const std::string& name) override;
   void Hide() override;
+  // Reader ports: a socket notifier per device; the handler runs through the view, which draws
+  // the station after it.
+  void WatchReadable(int fd, std::function<bool()> ready) override;
+  void Unwatch(int fd) override;
+
+  QtStationHost() = default;
+  QtStationHost(const QtStationHost&) = delete;
+  QtStationHost& operator=(const QtStationHost&) = delete;
+  ~QtStationHost() override;
 
 private:
+  struct Watch {
+    QSocketNotifier* notifier = nullptr;
+    std::function<bool()> ready;
+  };
+  void ready(int fd);
+
   QPointer<StationView> view_;
+  std::map<int, Watch> watches_;
 };
 
 } // namespace pcr1::ui

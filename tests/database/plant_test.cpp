@@ -1,6 +1,7 @@
 #include "database/DatabaseError.h"
 #include "database/PasswordHash.h"
 #include "database/Query.h"
+#include "database/SharedHelpers.h"
 #include "database/plant/Plant.h"
 #include "database/plant/SqliteFile.h"
 #include "database/plant/StoredRoutines.h"
@@ -271,8 +272,9 @@ TEST_F(StoredRoutinesTest, LogRowOutlivesTheRolledBackRegistration) {
       plant.query("SELECT ID, ID_INTEGRACAO_RECURSO, DATAHORA, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, "
                   "JSON_RETORNO, MENSAGEM_RETORNO, DATA_REGISTRO FROM VORTA_MAT.INTEGRACAO_LOG");
   ASSERT_EQ(rows.size(), 1u);
+  // Identifier 1 went with the rolled-back attempt: a sequence never hands a number out twice.
   const std::vector<Value> expected = {
-      1,       3,         "15/03/2024  10:20:30", "Lote 57-2 - Sequêncial 15", 3, "Falha na Execução", "{\"a\":1}",
+      2,       3,         "15/03/2024  10:20:30", "Lote 57-2 - Sequêncial 15", 3, "Falha na Execução", "{\"a\":1}",
       Value(), "Timeout", "2024-03-15 10:20:31"};
   EXPECT_EQ(rows[0], expected);
 }
@@ -299,4 +301,17 @@ TEST_F(StoredRoutinesTest, SetarDataUtilizacaoStampsOnlyThatLayoutWithTheSession
   EXPECT_EQ(plant.scalar("SELECT DATA_UTILIZACAO FROM VORTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 5"),
             Value("2024-03-15 08:00:00"));
   EXPECT_EQ(plant.scalar("SELECT DATA_UTILIZACAO FROM VORTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 6"), Value());
+}
+
+TEST_F(StoredRoutinesTest, SequencesNeverHandOutANumberTwiceAcrossRollbacks) {
+  const auto next = [&] { return ProximoSequencial(*db, "VORTA_PEC.SQ_REGISTRO_ABATE"); };
+  db->begin();
+  EXPECT_EQ(next(), 1);
+  EXPECT_EQ(next(), 2);
+  db->rollback();
+  EXPECT_EQ(next(), 3) << "outside a transaction";
+  db->begin();
+  EXPECT_EQ(next(), 4);
+  db->commit();
+  EXPECT_EQ(next(), 5);
 }

@@ -153,7 +153,8 @@ TEST_F(PassosTest, F12RunsTheConfirmationEvenWhileTheButtonIsDisabled) {
   auto& f = open();
   ASSERT_FALSE(f.btnConfirma.enabled);
   f.ProcessaCodigoLido("900000");
-  EXPECT_EQ(f.operacaoTela.atalhoAcionado, VK_F12);
+  EXPECT_EQ(f.lblMensagem.caption, "Selecione o LOTE para poder CONFIRMAR!") << "the confirmation's own checks ran";
+  EXPECT_EQ(f.operacaoTela.atalhoAcionado, VK_F3);
 }
 
 TEST_F(PassosTest, AScannedTagAlreadyRegisteredKeepsItsRedMessage) {

@@ -5,6 +5,7 @@
 #include "host/HeadlessModuleUi.h"
 #include "host/Module.h"
 #include "host/pcr1.h"
+#include "peripherals/ReaderOverrides.h"
 
 #include <QApplication>
 
@@ -30,6 +31,9 @@ void usage() {
                "  --modeless       open the station without blocking (the host keeps its own loop)\n"
                "  --headless       run the station without a display: events on standard input, one\n"
                "                   per line; the station's state as JSON lines on standard output\n"
+               "  --reader1 PATH   with --headless: reader 1 (barcode) is a serial reader on PATH\n"
+               "                   for this run (a device, a port name or a pseudo-terminal)\n"
+               "  --reader2 PATH   with --headless: the same for reader 2 (RFID), which it activates\n"
                "The library is $PCR1_LIBRARY, or ../lib/libpcr1.so beside this program.\n";
 }
 
@@ -85,6 +89,9 @@ int main(int argc, char** argv) {
       modeless = true;
     } else if (a == "--headless") {
       headless = true;
+    } else if ((a == "--reader1" || a == "--reader2") && i + 1 < argc) {
+      auto& overrides = pcr1::peripherals::readerOverrides();
+      (a == "--reader1" ? overrides.leitor1 : overrides.leitor2) = std::string(argv[++i]);
     } else if (a == "-h" || a == "--help") {
       usage();
       return 0;
@@ -99,6 +106,8 @@ int main(int argc, char** argv) {
     usage();
     return 2;
   }
+  const auto& overrides = pcr1::peripherals::readerOverrides();
+  if ((overrides.leitor1 || overrides.leitor2) && !headless) return fail("--reader1 and --reader2 need --headless");
 
   std::ifstream in(*file, std::ios::binary);
   if (!in) return fail("cannot read the connection file " + *file);

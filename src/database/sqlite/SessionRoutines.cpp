@@ -20,7 +20,7 @@ bool isIdentifier(std::string_view s) {
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c == '$'; });
 }
 
-Value nextValue(sqlite3* db, const std::string& qualified) {
+Value nextValue(sqlite3* db, const std::string& qualified, SequencesTaken* taken) {
   std::string name = qualified;
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -39,7 +39,12 @@ Value nextValue(sqlite3* db, const std::string& qualified) {
     const auto rows =
         queryRows(db, fmt::format("SELECT LAST_NUMBER FROM \"{}\".PCR1_SEQUENCES WHERE SEQUENCE_NAME = ?1", schema),
                   std::span(&key, 1));
-    return rows.at(0).at(0);
+    const Value value = rows.at(0).at(0);
+    if (taken != nullptr && sqlite3_get_autocommit(db) == 0) {
+      long long& highest = (*taken)[{schema, sequence}];
+      highest = std::max(highest, static_cast<long long>(value.asInteger()));
+    }
+    return value;
   } catch (const DatabaseError&) {
     throw DatabaseError("ORA-02289: sequence does not exist");
   }
@@ -47,7 +52,23 @@ Value nextValue(sqlite3* db, const std::string& qualified) {
 
 } // namespace
 
-void registerSessionRoutines(sqlite3* db, Session* session) {
+void restoreSequences(sqlite3* db, SequencesTaken& taken) {
+  for (const auto& [key, highest] : taken) {
+    const Value params[] = {Value(key.second), Value(highest)};
+    try {
+      queryRows(db,
+                fmt::format("UPDATE \"{}\".PCR1_SEQUENCES SET LAST_NUMBER = ?2 "
+                            "WHERE SEQUENCE_NAME = ?1 AND LAST_NUMBER < ?2",
+                            key.first),
+                std::span(params));
+    } catch (const DatabaseError&) {
+      // A number given again is harmless where nothing kept it; the rollback must go on.
+    }
+  }
+  taken.clear();
+}
+
+void registerSessionRoutines(sqlite3* db, Session* session, SequencesTaken* taken) {
   registerScalar(
       db, "SYSDATE", 0, [session](auto) { return Value(session->clock().toIso()); }, false);
   registerScalar(
@@ -74,7 +95,7 @@ void registerSessionRoutines(sqlite3* db, Session* session) {
       },
       false);
   registerScalar(
-      db, "NEXTVAL", 1, [db](std::span<const Value> a) { return nextValue(db, a[0].asText()); }, false);
+      db, "NEXTVAL", 1, [db, taken](std::span<const Value> a) { return nextValue(db, a[0].asText(), taken); }, false);
 }
 
 } // namespace pcr1::database::sqlite

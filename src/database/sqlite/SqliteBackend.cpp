@@ -23,7 +23,10 @@ namespace pcr1::database {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10'000;
+// Longer than the longest a station holds the write lock: a confirmation waits for the
+// traceability service for at most 12 s (see kPrazoCorrelacionamento) before it commits or rolls
+// back, and another station must wait that out instead of failing.
+constexpr int kBusyTimeoutMs = 20'000;
 constexpr std::size_t kMaxIdleStatements = 256;
 // Page cache per schema file, in KiB (SQLite allocates it as pages are read). A year of
 // registrations and millions of documents keep their index pages in memory this way.
@@ -41,6 +44,7 @@ struct Database {
   sqlite3* db = nullptr;
   std::multimap<std::string, sqlite3_stmt*> idle;
   std::size_t idleCount = 0;
+  sqlite::SequencesTaken sequencesTaken;
 
   ~Database() {
     for (auto& [sql, stmt] : idle) sqlite3_finalize(stmt);
@@ -184,10 +188,17 @@ public:
     return std::make_unique<SqliteStatement>(database_, std::string(sql));
   }
   void execute(std::string_view sql) override { database_->exec(sql); }
-  void begin() override { database_->exec("BEGIN IMMEDIATE"); }
-  void commit() override { database_->exec("COMMIT"); }
+  void begin() override {
+    database_->sequencesTaken.clear();
+    database_->exec("BEGIN IMMEDIATE");
+  }
+  void commit() override {
+    database_->exec("COMMIT");
+    database_->sequencesTaken.clear();
+  }
   void rollback() override {
     if (inTransaction()) database_->exec("ROLLBACK");
+    sqlite::restoreSequences(database_->db, database_->sequencesTaken);
   }
   bool inTransaction() const override { return sqlite3_get_autocommit(database_->db) == 0; }
 
@@ -245,7 +256,7 @@ std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, 
   database->exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY");
 
   sqlite::registerOracleFunctions(database->db, &session);
-  sqlite::registerSessionRoutines(database->db, &session);
+  sqlite::registerSessionRoutines(database->db, &session, &database->sequencesTaken);
   sqlite::registerPlantRoutines(database->db);
   return std::make_unique<SqliteConnection>(std::move(database));
 }
