@@ -245,6 +245,14 @@ bool checkGoals(const std::map<std::string, double>& t) {
   // A reader's stream (framer_bench.cpp): 1 MiB in 4 KiB reads over 100 MB/s.
   limite("FramerStream/4096", 10'000);
   goal("ScanToReadyShortCode 2000000/20000", "ScanToReadyShortCode/2000000", "ScanToReadyShortCode/20000");
+  // The animal cycle (station_cycle_bench.cpp), process CPU time; its wall time, the disk's
+  // flush of each commit included, is the run's median_ms counter.
+  for (const std::string cycle : {"StationCycle", "StationCycleNoService"}) {
+    for (const int n : {kSmall, kLarge})
+      limite(fmt::format("{}/{}/process_time/real_time", cycle, n), cycle == "StationCycle" ? 5'000 : 2'000);
+    goal(fmt::format("{} {}/{}", cycle, kLarge, kSmall), fmt::format("{}/{}/process_time/real_time", cycle, kLarge),
+         fmt::format("{}/{}/process_time/real_time", cycle, kSmall));
+  }
   return ok;
 }
 
@@ -258,5 +266,7 @@ int main(int argc, char** argv) {
   GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return checkGoals(reporter.times) ? 0 : 1;
+  const bool met = checkGoals(reporter.times);
+  std::cout << std::flush;
+  return met ? 0 : 1;
 }

@@ -42,9 +42,11 @@ QApplication& application() {
   static int argc = 1;
   static char name[] = "pcr1_bench";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
+  // Never destroyed: at exit Qt's own statics are gone before a static application would be,
+  // and its destructor would crash the run after the results were measured.
+  static QApplication* const app = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return std::make_unique<QApplication>(argc, argv);
+    return new QApplication(argc, argv);
   }();
   return *app;
 }

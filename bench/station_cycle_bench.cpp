@@ -1,0 +1,357 @@
+// The whole animal cycle at the first control point, on the bench plants (a year of
+// registrations behind 20,000 and 2,000,000 documents): the reader delivers the ear tag, the
+// sex and age steps and the confirmation code; the confirmation registers the animal with its
+// anomaly-history rows, reports the correlation to the service stand-in on loopback, prints
+// the identification label to a file port and prepares the next animal. Company 2 is the
+// station's company: it identifies animals by printed label, chooses its lot by hand and marks
+// a disagreement with the document by activating the field, so the sex and age steps record the
+// animal as differing from its document (two history rows). The lot is a traced one of the
+// bench day whose destination disqualifies for the document's motives.
+//
+// StationCycle runs with the service row in the plant; StationCycleNoService without it (the
+// row is deleted, and the window is opened without it, as the station probes for the service
+// when it opens).
+//
+// Every confirmation commits durably, so each run works on copies of the cached plants (the
+// cache itself is never written), made in a temporary folder: $PCR1_BENCH_CYCLE_DIR, or the
+// system's. Point it at a tmpfs folder (/dev/shm) to see the cycle without the disk's flush.
+// When a lot's documents are used up, the cycle's registrations are deleted with the timers
+// stopped and the documents read again.
+//
+// Goals (lookup_bench.cpp checks them): a cycle under 5 ms with the correlation and under 2 ms
+// without; 2,000,000 documents at most 1.5 x the time at 20,000. Counters: median_ms and
+// max_ms, the wall time of the cycles; history_rows per cycle.
+
+#include "BenchPlants.h"
+
+#include "database/Query.h"
+#include "database/Settings.h"
+#include "database/plant/DemoPlant.h"
+#include "ecotrace-standin/EcoTraceStandin.h"
+#include "station/ScriptedDialogs.h"
+#include "station/TF_PontoControleRastreabilidade1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pcr1;
+
+constexpr int kEmpresa = 2;
+
+struct NoHost : station::StationHost {
+  void ProcessMessages() override {}
+  void Beep() override {}
+  void TimerChanged(const std::string&) override {}
+  void Hide() override {}
+};
+
+// The folder the copies go to, removed with everything in it when the run ends.
+struct WorkFolder {
+  fs::path dir;
+  WorkFolder() {
+    const char* base = std::getenv("PCR1_BENCH_CYCLE_DIR");
+    std::string pattern =
+        ((base != nullptr && *base != '\0') ? fs::path(base) : fs::temp_directory_path()) / "pcr1-bench-cycle-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir = pattern;
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+struct Station {
+  std::unique_ptr<database::Connection> db;
+  station::ScriptedDialogs dialogs;
+  NoHost host;
+  std::unique_ptr<station::TF_PontoControleRastreabilidade1> form;
+};
+
+// One size's copy of the bench plant, its lot, its documents and a station per variant.
+struct CyclePlant {
+  fs::path dir;
+  std::unique_ptr<database::Connection> admin;
+  std::vector<std::pair<std::string, database::Value>> serviceRow; // the service row, column by column
+  double lot = 0;
+  std::vector<std::string> numbers; // the lot's documents, none registered at the start
+  std::size_t next = 0;
+  database::Value lastDemoRegistration; // registrations above it are the cycle's
+  std::map<bool, std::unique_ptr<Station>> stations;
+
+  ~CyclePlant() {
+    stations.clear();
+    admin.reset();
+  }
+
+  void exec(const std::string& sql) { database::Query(*admin, sql).execSql(); }
+
+  void setService(bool present) {
+    database::Query q(*admin, "SELECT COUNT(*) FROM VORTA_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE'");
+    const bool found = q.open().field(0).asInteger() > 0;
+    if (found == present) return;
+    if (!present) {
+      exec("DELETE FROM VORTA_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE'");
+      return;
+    }
+    std::string columns, values;
+    for (const auto& [name, value] : serviceRow) {
+      columns += (columns.empty() ? "" : ", ") + name;
+      values += (values.empty() ? ":" : ", :") + name;
+    }
+    database::Query insert(*admin,
+                           fmt::format("INSERT INTO VORTA_MAT.INTEGRACAO_API ({}) VALUES ({})", columns, values));
+    for (const auto& [name, value] : serviceRow) insert.bind(name, value);
+    insert.execSql();
+  }
+
+  // The cycle's registrations and their history go; the lot's documents can be read again.
+  // Returns the registrations and history rows removed.
+  std::pair<long long, long long> reset() {
+    const auto count = [&](const char* table) {
+      database::Query q(*admin, fmt::format("SELECT COUNT(*) FROM VORTA_PEC.{} WHERE ID_REGISTRO_ABATE > :ID", table));
+      return q.bind("ID", lastDemoRegistration).open().field(0).asInteger();
+    };
+    const long long registrations = count("REGISTRO_ABATE"), history = count("HISTORICO_ANOMALIA");
+    for (const char* table : {"HISTORICO_ANOMALIA", "REGISTRO_ABATE"})
+      database::Query(*admin, fmt::format("DELETE FROM VORTA_PEC.{} WHERE ID_REGISTRO_ABATE > :ID", table))
+          .bind("ID", lastDemoRegistration)
+          .execSql();
+    next = 0;
+    for (auto& [service, s] : stations) {
+      s->form->RecarregaLote();
+      s->form->operacaoTela.atalhoAcionado = station::VK_F2;
+    }
+    return {registrations, history};
+  }
+};
+
+struct Bench {
+  WorkFolder work;
+  std::unique_ptr<standin::EcoTraceStandin> service;
+  std::map<int, std::unique_ptr<CyclePlant>> plants;
+
+  Bench() {
+    standin::StandinConfig config;
+    config.port = 0;
+    service = std::make_unique<standin::EcoTraceStandin>(config);
+    service->start();
+  }
+  ~Bench() {
+    plants.clear();
+    service->stop();
+  }
+};
+
+Bench& bench() {
+  static Bench b;
+  return b;
+}
+
+CyclePlant& plantOf(int documents) {
+  Bench& b = bench();
+  auto& slot = b.plants[documents];
+  if (slot) return *slot;
+  const fs::path source = bench::benchPlant(documents);
+  auto p = std::make_unique<CyclePlant>();
+  p->dir = b.work.dir / fmt::format("demo-{}", documents);
+  fs::copy(source, p->dir, fs::copy_options::recursive);
+  // On disk before the first cycle: the first commit would otherwise wait for the whole copy.
+  for (const auto& f : fs::directory_iterator(p->dir)) {
+    if (!f.is_regular_file()) continue;
+    const int fd = ::open(f.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("cannot flush " + f.path().string());
+    ::close(fd);
+  }
+  // The copy's own settings and login file: label ports write into its printer folder.
+  const auto rolePassword = database::Settings::loadFile(source / "pcr1.conf").rolePassword.value();
+  database::plant::writePlantSettings(p->dir, rolePassword, true);
+  const auto login = bench::readConnectionFile(source / "demo.conn");
+  database::plant::writeConnectionFile(p->dir / "demo.conn", p->dir, login.at("USER NAME"), login.at("PASSWORD"), 1);
+  setenv("ClientName", bench::kBenchWorkstation, 1);
+  p->admin = bench::connectBenchPlant(p->dir, kEmpresa);
+
+  database::Query(*p->admin, "UPDATE VORTA_MAT.INTEGRACAO_API SET URL = :URL WHERE NOME = 'ECOTRACE'")
+      .bindText("URL", b.service->baseUrl())
+      .execSql();
+  {
+    database::Query q(*p->admin, "SELECT * FROM VORTA_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE'");
+    q.open();
+    for (int c = 0; c < q.fieldCount(); ++c) p->serviceRow.emplace_back(q.fieldName(c), q.field(c));
+  }
+  {
+    database::Query q(*p->admin, "SELECT MAX(ID_REGISTRO_ABATE) FROM VORTA_PEC.REGISTRO_ABATE");
+    p->lastDemoRegistration = q.open().field(0);
+  }
+
+  // The company's traced lot of the bench day with the most documents still to slaughter,
+  // kept at its own destination (one that disqualifies for the document's motives), whose
+  // order names its owner and property (the correlation reports them).
+  {
+    database::Query q(*p->admin,
+                      "SELECT L.ID_LOTE_ABATE, COUNT(*) N FROM VORTA_PEC.LOTE_ABATE L\n"
+                      "  JOIN VORTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+                      "  JOIN VORTA_PEC.GTA G ON G.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
+                      "  JOIN VORTA_PEC.DIA D ON D.ID_GTA = G.ID_GTA\n"
+                      " WHERE O.CODIGO_EMPRESA = :EMPRESA AND L.DATA = :DATA AND L.RASTREADO = 1\n"
+                      "   AND L.ID_DESTINO_REBAIXADO IS NULL AND L.ID_DESTINO_ABATE IN\n"
+                      "       (SELECT M.ID_DESTINO_ABATE FROM VORTA_PEC.DESTINO_ABATE_MOTIVO M\n"
+                      "         WHERE M.MOTIVO_DESCLASSIFICACAO = 'B#D.I.A.' AND M.DESCLASSIFICA = 1)\n"
+                      "   AND O.ID_ENTIDADE_PROPRIETARIO IS NOT NULL AND O.ID_PROPRIEDADE_RURAL IS NOT NULL\n"
+                      "   AND LENGTH(D.NUMERO_DIA) = 15\n"
+                      "   AND NOT EXISTS (SELECT 1 FROM VORTA_PEC.REGISTRO_ABATE R WHERE R.ID_DIA = D.ID_DIA)\n"
+                      " GROUP BY L.ID_LOTE_ABATE\n"
+                      " ORDER BY N DESC, L.ID_LOTE_ABATE\n"
+                      " LIMIT 1");
+    q.bindInteger("EMPRESA", kEmpresa).bindDate("DATA", bench::kBenchDay).open();
+    if (q.eof()) throw std::runtime_error("no traced lot of company 2 on the bench day in " + p->dir.string());
+    p->lot = q.field(0).asFloat();
+  }
+  {
+    database::Query q(*p->admin,
+                      "SELECT D.NUMERO_DIA FROM VORTA_PEC.DIA D\n"
+                      "  JOIN VORTA_PEC.GTA G ON G.ID_GTA = D.ID_GTA\n"
+                      " WHERE G.ID_LOTE_ABATE = :LOTE AND LENGTH(D.NUMERO_DIA) = 15\n"
+                      "   AND NOT EXISTS (SELECT 1 FROM VORTA_PEC.REGISTRO_ABATE R WHERE R.ID_DIA = D.ID_DIA)\n"
+                      " ORDER BY D.ID_DIA");
+    q.bindFloat("LOTE", p->lot).open();
+    for (; !q.eof(); q.next()) p->numbers.push_back(q.field(0).asText());
+  }
+  slot = std::move(p);
+  return *slot;
+}
+
+// The station of that variant, opened with the service row present or not, on the lot.
+Station& stationOf(CyclePlant& p, bool service) {
+  auto& slot = p.stations[service];
+  if (slot) return *slot;
+  p.setService(service);
+  auto s = std::make_unique<Station>();
+  s->db = bench::connectBenchPlant(p.dir, kEmpresa);
+  s->form = std::make_unique<station::TF_PontoControleRastreabilidade1>(*s->db, s->dialogs, s->host);
+  s->form->FormShow();
+  s->form->SetText(s->form->edtDataAbate, bench::kBenchDay.toBr());
+  s->dialogs.queueAnswer(fmt::format("{}", static_cast<long long>(p.lot)));
+  s->form->operacaoTela.atalhoAcionado = station::VK_F3;
+  s->form->ExecutaPasso();
+  slot = std::move(s);
+  return *slot;
+}
+
+// Points PCR1_CONFIG at a copy's settings for one run, and back.
+class ConfigFor {
+public:
+  explicit ConfigFor(const fs::path& file) {
+    if (const char* old = std::getenv("PCR1_CONFIG")) previous_ = old;
+    setenv("PCR1_CONFIG", file.c_str(), 1);
+  }
+  ~ConfigFor() {
+    if (previous_)
+      setenv("PCR1_CONFIG", previous_->c_str(), 1);
+    else
+      unsetenv("PCR1_CONFIG");
+  }
+  ConfigFor(const ConfigFor&) = delete;
+  ConfigFor& operator=(const ConfigFor&) = delete;
+
+private:
+  std::optional<std::string> previous_;
+};
+
+void cycle(benchmark::State& state, bool service) {
+  const int documents = static_cast<int>(state.range(0));
+  CyclePlant& p = plantOf(documents);
+  const ConfigFor config(p.dir / "pcr1.conf");
+  Station& s = stationOf(p, service);
+  auto& f = *s.form;
+  p.setService(service);
+  if (f.Q_TestaMetodo.Found != service) {
+    state.SkipWithError("the station's service probe does not match the variant");
+    return;
+  }
+  if (!f.operacaoTela.selecionouLoteAbate || p.numbers.empty()) {
+    state.SkipWithError("no lot with documents selected");
+    return;
+  }
+  p.reset();
+  const fs::path label = p.dir / "printer" / "TSPRN.txt";
+  fs::remove(label);
+
+  std::vector<double> ms;
+  long long registrations = 0, history = 0;
+  for (auto _ : state) {
+    if (p.next == p.numbers.size()) {
+      state.PauseTiming();
+      const auto [r, h] = p.reset();
+      registrations += r;
+      history += h;
+      state.ResumeTiming();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    f.ComDataPacketPacket(p.numbers[p.next++]);
+    f.ComDataPacketPacket("F5");
+    f.ComDataPacketPacket("F6");
+    f.ComDataPacketPacket("900000");
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (f.lblMensagem.caption != "CONFIRMADO!") {
+      state.SkipWithError(
+          fmt::format("not confirmed: {} {}", f.lblMensagem.caption, f.lblMensagemTecnica.caption).c_str());
+      break;
+    }
+  }
+  const auto [r, h] = p.reset();
+  registrations += r;
+  history += h;
+  if (ms.empty()) return;
+  std::error_code ec;
+  if (fs::file_size(label, ec) == 0 || ec) state.SkipWithError("no identification label reached its port");
+  // One correlation per confirmation with the service, none without it.
+  if (bench().service->requests("/abate/correlacionamento").size() != (service ? ms.size() : 0))
+    state.SkipWithError("the service did not get one correlation per cycle");
+  bench().service->clearRequests();
+
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["max_ms"] = ms.back();
+  state.counters["history_rows"] =
+      registrations > 0 ? static_cast<double>(history) / static_cast<double>(registrations) : 0.0;
+  state.SetLabel(fmt::format("median {:.2f} ms", ms[ms.size() / 2]));
+}
+
+void StationCycle(benchmark::State& state) { cycle(state, true); }
+void StationCycleNoService(benchmark::State& state) { cycle(state, false); }
+
+// Process CPU time, so the stand-in's share of the correlation counts; the wall time of a
+// cycle, the disk's flush included, is in median_ms.
+BENCHMARK(StationCycle)
+    ->Arg(20'000)
+    ->Arg(2'000'000)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(StationCycleNoService)
+    ->Arg(20'000)
+    ->Arg(2'000'000)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
