@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= build/demo
 
-.PHONY: all deps configure build test test-asan demo bench format clean
+.PHONY: all deps configure build test test-asan demo bench format package clean
 
 all: build
 
@@ -29,15 +29,23 @@ demo: build
 	@rm -rf $(DEMO_DIR)
 	@build/bin/pcr1-plantdb demo $(DEMO_DIR)
 	@build/bin/pcr1-plantdb check $(DEMO_DIR)
-	@build/bin/ecotrace-standin --record $(DEMO_DIR)/ecotrace-requests.jsonl >$(DEMO_DIR)/ecotrace-standin.log 2>&1 & \
-	  standin=$$!; trap 'kill $$standin 2>/dev/null' EXIT; \
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  build/bin/ecotrace-standin --record $(DEMO_DIR)/ecotrace-requests.jsonl >$(DEMO_DIR)/ecotrace-standin.log 2>&1 & \
+	  standin=$$!; \
+	  build/bin/pcr1-reader-sim --link $(DEMO_DIR)/leitor <&0 & \
+	  sim=$$!; trap 'kill $$standin $$sim 2>/dev/null' EXIT; \
 	  echo "The traceability stand-in listens on 127.0.0.1:8089 (requests in $(DEMO_DIR)/ecotrace-requests.jsonl)."; \
-	  if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	    PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf build/bin/pcr1-host $(DEMO_DIR)/demo.conn; \
-	  else \
-	    echo "No display: the station runs headless on $(DEMO_DIR); each line is its state after an event."; \
-	    scripts/demo-station $(DEMO_DIR); \
-	  fi
+	  for i in $$(seq 50); do [ -e $(DEMO_DIR)/leitor ] && break; sleep 0.1; done; \
+	  echo "Reader 1 of the station is the simulator: type an ear tag here and Enter to scan it (choose a lot with F3 first)."; \
+	  PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf build/bin/pcr1-host --reader1 $(DEMO_DIR)/leitor $(DEMO_DIR)/demo.conn; \
+	else \
+	  echo "No display: a scripted morning runs on the headless station, its reader fed by the simulator."; \
+	  scripts/demo-morning $(DEMO_DIR); \
+	fi
+
+# The Debian package (CPack), in build/.
+package: build
+	@cmake --build --preset default --target package
 
 bench: build
 	@build/bin/pcr1_bench

@@ -232,4 +232,35 @@ std::unique_ptr<OutputChannel> OutputChannel::open(const std::string& porta, Enc
   return std::make_unique<FileChannel>(porta, encoding, ResolvePortPath(porta, origin));
 }
 
+void ProbePort(const std::string& porta, PortOrigin origin) {
+  const auto refuse = [&](const std::string& why) {
+    throw ChannelError(fmt::format("Não foi possível usar a porta {} da impressora: {}", porta, why));
+  };
+  if (porta == "TSPRN" && LabelSettings::load().portMap.count("TSPRN") == 0) {
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const bool found = cupsGetDest(nullptr, nullptr, count, dests) != nullptr;
+    cupsFreeDests(count, dests);
+    if (!found) refuse("nenhuma impressora padrão");
+    return;
+  }
+  if (isTcp(porta)) {
+    // A connection closed before any byte prints nothing.
+    TcpChannel canal(porta, Encoding::Utf8);
+    canal.close();
+    return;
+  }
+  const std::string path = ResolvePortPath(porta, origin);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) refuse(fmt::format("{}: {}", path, std::strerror(errno)));
+    return;
+  }
+  // Non-blocking: a serial line without carrier must not hold the check.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) refuse(fmt::format("{}: {}", path, std::strerror(errno)));
+  ::close(fd);
+}
+
 } // namespace pcr1::labels

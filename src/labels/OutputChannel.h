@@ -58,6 +58,11 @@ private:
   Encoding encoding_;
 };
 
+// Whether the port could be opened for a print, without printing: the default printer exists
+// ("TSPRN"), the network printer accepts a connection, the device or file opens for writing
+// (neither created nor truncated; a missing file needs a writable folder). Raises ChannelError.
+void ProbePort(const std::string& porta, PortOrigin origin = PortOrigin::Stored);
+
 // The file or device a port name opens, or the channel's error when the name may not be
 // opened: resolution of the port map, the default devices and the file-port folder rule.
 std::string ResolvePortPath(const std::string& porta, PortOrigin origin);

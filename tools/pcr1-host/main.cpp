@@ -4,10 +4,13 @@
 #include "host/ConnectionText.h"
 #include "host/HeadlessModuleUi.h"
 #include "host/Module.h"
+#include "host/Preflight.h"
 #include "host/pcr1.h"
 #include "peripherals/ReaderOverrides.h"
+#include "ui/QtModuleUi.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -25,15 +28,20 @@
 namespace {
 
 void usage() {
-  std::cerr << "usage: pcr1-host CONNECTION-FILE [--company N] [--modeless | --headless]\n"
+  std::cerr << "usage: pcr1-host CONNECTION-FILE [--company N] [--modeless | --headless | --fullscreen]\n"
+               "       pcr1-host --check CONNECTION-FILE [--company N] [--offline]\n"
                "  CONNECTION-FILE  lines SERVER NAME=, USER NAME=, PASSWORD=, DEFAULT COMPANY=\n"
                "  --company N      choose company N after connecting\n"
                "  --modeless       open the station without blocking (the host keeps its own loop)\n"
                "  --headless       run the station without a display: events on standard input, one\n"
                "                   per line; the station's state as JSON lines on standard output\n"
-               "  --reader1 PATH   with --headless: reader 1 (barcode) is a serial reader on PATH\n"
-               "                   for this run (a device, a port name or a pseudo-terminal)\n"
-               "  --reader2 PATH   with --headless: the same for reader 2 (RFID), which it activates\n"
+               "  --reader1 PATH   reader 1 (barcode) is a serial reader on PATH for this run (a\n"
+               "                   device, a port name or a pseudo-terminal); not with --modeless\n"
+               "  --reader2 PATH   the same for reader 2 (RFID), which it activates\n"
+               "  --fullscreen     open the station window full-screen (the workstation's desktop entry)\n"
+               "  --check          check the workstation without opening the station: one line per item,\n"
+               "                   OK or FAIL with the fix; status 0 only when every item passes\n"
+               "  --offline        with --check: no login against the traceability service\n"
                "The library is $PCR1_LIBRARY, or ../lib/libpcr1.so beside this program.\n";
 }
 
@@ -72,6 +80,34 @@ int runHeadless(const std::string& ansiText, std::optional<double> company) {
   return rc;
 }
 
+// The station window with reader ports given for this run. The loaded library keeps its own
+// hidden copy of the reader overrides, so this run links the module in, as the headless one does.
+int runWindowWithReaders(const std::string& ansiText, std::optional<double> company) {
+  pcr1::host::Module module([] { return std::make_unique<pcr1::ui::QtModuleUi>(); });
+  int rc = 0;
+  try {
+    module.load();
+    module.DBSyncXE(ansiText);
+    if (company) module.SetEmpresa(*company);
+    module.Ex_F_PontoControleRastreabilidade1(true);
+  } catch (const std::exception& e) {
+    rc = fail(e.what());
+  }
+  module.LibExit();
+  return rc;
+}
+
+// The workstation check: linked in like the headless station, nothing is shown.
+int runCheck(const std::string& ansiText, std::optional<double> company, bool offline) {
+  pcr1::host::PreflightOptions options;
+  options.company = company;
+  options.offline = offline;
+  const auto report = pcr1::host::RunPreflight(ansiText, options);
+  for (const auto& line : report.lines) std::cout << pcr1::host::FormatPreflightLine(line) << "\n";
+  std::cout.flush();
+  return report.passed() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +115,9 @@ int main(int argc, char** argv) {
   std::optional<double> company;
   bool modeless = false;
   bool headless = false;
+  bool fullscreen = false;
+  bool check = false;
+  bool offline = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--company" && i + 1 < argc) {
@@ -89,6 +128,12 @@ int main(int argc, char** argv) {
       modeless = true;
     } else if (a == "--headless") {
       headless = true;
+    } else if (a == "--fullscreen") {
+      fullscreen = true;
+    } else if (a == "--check") {
+      check = true;
+    } else if (a == "--offline") {
+      offline = true;
     } else if ((a == "--reader1" || a == "--reader2") && i + 1 < argc) {
       auto& overrides = pcr1::peripherals::readerOverrides();
       (a == "--reader1" ? overrides.leitor1 : overrides.leitor2) = std::string(argv[++i]);
@@ -107,7 +152,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto& overrides = pcr1::peripherals::readerOverrides();
-  if ((overrides.leitor1 || overrides.leitor2) && !headless) return fail("--reader1 and --reader2 need --headless");
+  const bool readers = overrides.leitor1 || overrides.leitor2;
+  if (readers && modeless) return fail("--reader1 and --reader2 do not go with --modeless");
+  if (offline && !check) return fail("--offline needs --check");
+  if (check && (headless || modeless || fullscreen || readers)) return fail("--check opens no station");
+  if (fullscreen && (headless || modeless || readers)) return fail("--fullscreen goes with no other way of opening");
 
   std::ifstream in(*file, std::ios::binary);
   if (!in) return fail("cannot read the connection file " + *file);
@@ -119,6 +168,8 @@ int main(int argc, char** argv) {
   if (pcr1::host::utf8ToAnsi(text, ansi)) text = ansi;
 
   if (headless) return runHeadless(text, company);
+  if (check) return runCheck(text, company, offline);
+  if (readers) return runWindowWithReaders(text, company);
 
   const auto path = libraryPath();
   void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -132,17 +183,22 @@ int main(int argc, char** argv) {
 
   // The modeless station needs the host's own event loop, so the host makes the application.
   std::unique_ptr<QApplication> app;
-  if (modeless) app = std::make_unique<QApplication>(argc, argv);
+  if (modeless || fullscreen) app = std::make_unique<QApplication>(argc, argv);
 
   int rc = 0;
   if (dbSync(0, 0, text.c_str()) != 0)
     rc = fail(lastError());
   else if (company && setEmpresa(*company) != 0)
     rc = fail(lastError());
-  else if (station(0, modeless ? 0 : 1) != 0)
+  else if (station(0, modeless || fullscreen ? 0 : 1) != 0)
     rc = fail(lastError());
-  else if (modeless)
+  else if (modeless || fullscreen) {
+    // The module opened its window without blocking; the host's loop shows it full-screen.
+    if (fullscreen)
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->showFullScreen();
     QApplication::exec();
+  }
 
   if (libExit() != 0 && rc == 0) rc = fail(lastError());
   app.reset();

@@ -1,0 +1,231 @@
+// The workstation check on a real demo plant with the traceability stand-in: what passes, what
+// each broken part reports, and that the plant's files are left byte for byte as they were.
+
+#include "database/Connection.h"
+#include "database/Query.h"
+#include "database/plant/DemoPlant.h"
+#include "database/plant/Plant.h"
+#include "ecotrace-standin/EcoTraceStandin.h"
+#include "host/ConnectionText.h"
+#include "host/Preflight.h"
+#include "support/ScopedSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+using namespace pcr1;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class PreflightTest : public ::testing::Test {
+protected:
+  fs::path dir;
+  standin::EcoTraceStandin service{standin::StandinConfig{.port = 0}};
+  std::string connectionText, settingsText;
+  std::unique_ptr<testsupport::ScopedSettings> settings;
+
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("pcr1-preflight-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    service.start();
+    makePlant();
+  }
+  void TearDown() override {
+    settings.reset();
+    service.stop();
+    fs::remove_all(dir);
+  }
+
+  // A fresh demo plant (low hash cost) whose service row names the stand-in.
+  void makePlant() {
+    fs::remove_all(dir);
+    database::plant::DemoOptions options;
+    options.documents = 20;
+    options.serviceUrl = service.baseUrl();
+    const auto setup = database::plant::setupDemo(dir, options, 2);
+    connectionText = readFile(setup.connectionFile);
+    settingsText = readFile(setup.settingsFile);
+    useSettings(settingsText);
+  }
+
+  void useSettings(const std::string& text) {
+    settings.reset();
+    settings = std::make_unique<testsupport::ScopedSettings>(dir / "check.conf", text);
+  }
+
+  // A change to the plant made as the demo user, before the check runs.
+  void change(const std::string& sql) {
+    const auto text = host::ConnectionText::fromAnsi(connectionText);
+    database::Connection c;
+    c.setDatabase(text.value("SERVER NAME"));
+    c.setUserName(text.value("USER NAME"));
+    c.setPassword(text.value("PASSWORD"));
+    c.open();
+    database::Query(c, sql).execSql();
+  }
+
+  std::map<std::string, std::string> plantFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto schema : database::plant::kSchemas) {
+      const auto f = database::plant::schemaFile(dir, schema);
+      files[f.filename().string()] = readFile(f);
+    }
+    return files;
+  }
+
+  // Runs the check and requires the plant's files untouched by it.
+  host::PreflightReport check(bool offline = false) {
+    const auto before = plantFiles();
+    const auto report = host::RunPreflight(connectionText, {.company = std::nullopt, .offline = offline});
+    EXPECT_EQ(plantFiles(), before) << "the check changed the plant database";
+    return report;
+  }
+
+  static std::string text(const host::PreflightReport& report) {
+    std::string out;
+    for (const auto& l : report.lines) out += host::FormatPreflightLine(l) + "\n";
+    return out;
+  }
+};
+
+TEST_F(PreflightTest, TheDemoWorkstationPassesAndTheServiceIsAskedForALoginOnly) {
+  const auto report = check();
+  EXPECT_TRUE(report.passed()) << text(report);
+  const std::string out = text(report);
+  for (const std::string& item : std::vector<std::string>{
+           "OK   login DEMO and role VORTA_USER", "OK   plant database objects", "OK   parameters of company 1",
+           "OK   peripheral row of workstation", "OK   readers: none on serial ports",
+           "OK   identification label printer port TSPRN", "OK   identification label layout 1 (template, 203 dpi)",
+           "OK   leather label printer port LPT1", "OK   leather label layout 2 (positional",
+           "OK   traceability service resources (9)", "OK   traceability service login at " + service.baseUrl()})
+    EXPECT_NE(out.find(item), std::string::npos) << item << "\n" << out;
+  ASSERT_EQ(service.requests().size(), 1u);
+  EXPECT_EQ(service.requests().front().path, "/Ecotrace/Autenticacao");
+  // Nothing printed while probing the printers.
+  EXPECT_FALSE(fs::exists(dir / "printer" / "TSPRN.txt"));
+  const std::string password = host::ConnectionText::fromAnsi(connectionText).value("PASSWORD");
+  ASSERT_FALSE(password.empty());
+  EXPECT_EQ(out.find(password), std::string::npos);
+}
+
+TEST_F(PreflightTest, EachBrokenPartFailsWithItsLine) {
+  struct Case {
+    const char* name;
+    std::string sql;
+    std::string expected; // the start of the FAIL line
+    std::string detail;   // a piece of its fix
+  };
+  const std::vector<Case> cases = {
+      {"statement", "UPDATE VORTA_VEN.LAYOUT_EXP SET SQL = 'SELECT NO_SUCH_COLUMN FROM DUAL' WHERE ID_LAYOUT_EXP = 1",
+       "FAIL identification label layout 1 — the data statement fails", "correct SQL of layout 1"},
+      {"write statement",
+       "UPDATE VORTA_VEN.LAYOUT_EXP SET SQL = 'DELETE FROM VORTA_PEC.REGISTRO_ABATE' WHERE "
+       "ID_LAYOUT_EXP = 2",
+       "FAIL leather label layout 2 — the data statement fails", "única consulta"},
+      {"placeholder",
+       "UPDATE VORTA_VEN.LAYOUT_EXP SET LAYOUT_ETIQUETA = '^XA^FD<<PESO>> <<UNICODE brinco>>^XZ' "
+       "WHERE ID_LAYOUT_EXP = 1",
+       "FAIL identification label layout 1 — the 203 dpi template uses <<PESO>>,", "does not return"},
+      {"resolution", "UPDATE VORTA_PCP.PARAMETRO_BALANCA SET RESOLUCAO_IMPRESSORA_ZEBRA = '2'", "",
+       ""}, // the 300 dpi template exists: still passes
+      {"missing template", "UPDATE VORTA_VEN.LAYOUT_EXP SET LAYOUT_ETIQUETA = NULL WHERE ID_LAYOUT_EXP = 1",
+       "FAIL identification label layout 1 — no template for this workstation's 203 dpi printer", "LAYOUT_ETIQUETA"},
+      {"inactive", "UPDATE VORTA_VEN.LAYOUT_EXP SET ATIVO = 0 WHERE ID_LAYOUT_EXP = 2",
+       "FAIL leather label layout 2 — the layout is inactive", "activate"},
+      {"positional field", "UPDATE VORTA_VEN.LAYOUT_EXP_CAMPO SET CONTEUDO = 'PESO' WHERE CONTEUDO = 'BRINCO'",
+       "FAIL leather label layout 2 — fields name PESO", "correct its fields"},
+      {"reader port",
+       "UPDATE VORTA_PCP.PARAMETRO_BALANCA SET TERMINAL_SEM_PORTA_SERIAL = 0, TIPO_LEITOR = 'S', PORTA_LEITOR = 'COM9'",
+       "FAIL reader 1 (barcode) port COM9", "plug the reader in"},
+      {"unnamed port",
+       "UPDATE VORTA_PCP.PARAMETRO_BALANCA SET TERMINAL_SEM_PORTA_SERIAL = 0, TIPO_LEITOR = 'S', PORTA_LEITOR = "
+       "'LEITOR'",
+       "FAIL reader 1 (barcode) port LEITOR — \"LEITOR\" names no device", "[ports]"},
+      {"workstation row", "DELETE FROM VORTA_PCP.PARAMETRO_BALANCA", "FAIL peripheral row of workstation", "add one"},
+      {"resources", "DELETE FROM VORTA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'EnviaCorrelacionamentoAbate'",
+       "FAIL traceability service resources — missing EnviaCorrelacionamentoAbate", "INTEGRACAO_RECURSO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makePlant();
+    // COM9 is a device that is not there.
+    useSettings(settingsText + "\n[ports]\nCOM9 = " + (dir / "no-such-tty").string() + "\n");
+    change(c.sql);
+    const auto report = check();
+    const std::string out = text(report);
+    if (c.expected.empty()) {
+      EXPECT_TRUE(report.passed()) << out;
+      continue;
+    }
+    EXPECT_FALSE(report.passed()) << out;
+    const auto at = out.find(c.expected);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NE(out.find(c.detail, at), std::string::npos) << out;
+  }
+}
+
+TEST_F(PreflightTest, AnUnreachableServiceFailsUnlessOffline) {
+  standin::EcoTraceStandin gone{standin::StandinConfig{.port = 0}};
+  const int port = gone.start();
+  gone.stop();
+  change("UPDATE VORTA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:" + std::to_string(port) + "'");
+
+  const auto online = check();
+  EXPECT_FALSE(online.passed());
+  EXPECT_NE(text(online).find("FAIL traceability service login at http://127.0.0.1:" + std::to_string(port) + " — "),
+            std::string::npos)
+      << text(online);
+
+  const auto offline = check(true);
+  EXPECT_TRUE(offline.passed()) << text(offline);
+  EXPECT_NE(text(offline).find("OK   traceability service login: skipped (--offline)"), std::string::npos);
+}
+
+TEST_F(PreflightTest, APlantWithoutTheServicePasses) {
+  change("DELETE FROM VORTA_MAT.INTEGRACAO_RECURSO");
+  change("DELETE FROM VORTA_MAT.INTEGRACAO_API");
+  const auto report = check();
+  EXPECT_TRUE(report.passed()) << text(report);
+  EXPECT_NE(text(report).find("OK   traceability service ECOTRACE (VORTA_MAT.INTEGRACAO_API): not configured"),
+            std::string::npos);
+  EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(PreflightTest, AWrongRolePasswordStopsAtTheLogin) {
+  useSettings("[database]\nrole_password = WRONG\n");
+  const auto report = check();
+  EXPECT_FALSE(report.passed());
+  ASSERT_EQ(report.lines.size(), 1u) << text(report);
+  EXPECT_EQ(text(report).rfind("FAIL login DEMO and role VORTA_USER — role_password under [database] in ", 0), 0u)
+      << text(report);
+  EXPECT_EQ(text(report).find("WRONG"), std::string::npos);
+}
+
+TEST_F(PreflightTest, AWrongLoginPasswordIsTheConnectionFilesFault) {
+  const auto at = connectionText.find("PASSWORD=");
+  connectionText = connectionText.substr(0, at) + "PASSWORD=not-it\r\nDEFAULT COMPANY=1\r\n";
+  const auto report = check();
+  EXPECT_FALSE(report.passed());
+  EXPECT_NE(text(report).find("USER NAME and PASSWORD of the connection file"), std::string::npos) << text(report);
+  EXPECT_EQ(text(report).find("not-it"), std::string::npos);
+}
+
+TEST(TemplatePlaceholders, NamesOnceInOrderWithoutTheUnicodePrefix) {
+  EXPECT_EQ(host::TemplatePlaceholders("^FD<<A>> <<unicode b>> <<a>> <<>> <<B>> <<C"),
+            (std::vector<std::string>{"A", "b"}));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// pcr1-station-shot: opens the station window on a plant the way the host does (connection
+// file, company), lets it paint its start, and saves the window as an image. Runs on Qt's
+// offscreen platform unless QT_QPA_PLATFORM says otherwise, so it needs no display.
+
+#include "host/ConnectionText.h"
+#include "host/Module.h"
+#include "host/ModuleUi.h"
+#include "ui/QtStation.h"
+#include "ui/StationView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QThread>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+void usage() {
+  std::cerr << "usage: pcr1-station-shot CONNECTION-FILE IMAGE [--company N]\n"
+               "  Opens the station on the plant of CONNECTION-FILE and saves its window to IMAGE\n"
+               "  (PNG, or the format of IMAGE's extension).\n";
+}
+
+int fail(const std::string& message) {
+  std::cerr << "pcr1-station-shot: " << message << "\n";
+  return 1;
+}
+
+int appArgc = 1;
+char appName[] = "pcr1-station-shot";
+char* appArgv[] = {appName, nullptr};
+
+// The module's windowing side for one picture: the station is shown, painted and saved
+// instead of waiting for an operator.
+class ShotUi final : public pcr1::host::ModuleUi {
+public:
+  explicit ShotUi(std::string image) : image_(std::move(image)) {}
+  ~ShotUi() override { release(); }
+
+  bool saved() const { return saved_; }
+
+  void ensureApplication() override {
+    if (!app_) app_ = std::make_unique<QApplication>(appArgc, appArgv);
+  }
+  void createStation(pcr1::database::Connection& connection) override {
+    station_ = std::make_unique<pcr1::ui::QtStation>(connection);
+  }
+  void runStationModal() override { showStationModeless(); }
+  void showStationModeless() override {
+    if (!station_) return;
+    station_->showModeless();
+    // A few rounds of events let the window lay itself out and paint.
+    for (int i = 0; i < 10; ++i) {
+      QApplication::processEvents();
+      QThread::msleep(10);
+    }
+    const QImage image = station_->view().grab().toImage();
+    saved_ = image.save(QString::fromStdString(image_));
+    station_->close();
+  }
+  bool stationExists() const override { return station_ != nullptr; }
+  void destroyStation() override {
+    if (!station_) return;
+    const auto station = std::move(station_);
+    station->close();
+  }
+  void showWarning(const std::string& text) override { std::cerr << "pcr1-station-shot: " << text << "\n"; }
+  void release() override {
+    destroyStation();
+    app_.reset();
+  }
+
+private:
+  std::string image_;
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<pcr1::ui::QtStation> station_;
+  bool saved_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::string> file, image;
+  std::optional<double> company;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--company" && i + 1 < argc) {
+      char* end = nullptr;
+      company = std::strtod(argv[++i], &end);
+      if (end == argv[i] || *end != '\0') return fail("--company takes a number");
+    } else if (a == "-h" || a == "--help") {
+      usage();
+      return 0;
+    } else if (!a.empty() && a[0] != '-' && !file) {
+      file = a;
+    } else if (!a.empty() && a[0] != '-' && !image) {
+      image = a;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (!file || !image) {
+    usage();
+    return 2;
+  }
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return fail("cannot read the connection file " + *file);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  std::string ansi;
+  if (pcr1::host::utf8ToAnsi(text, ansi)) text = ansi;
+
+  ShotUi* ui = nullptr;
+  pcr1::host::Module module([&ui, &image] {
+    auto made = std::make_unique<ShotUi>(*image);
+    ui = made.get();
+    return made;
+  });
+  int rc = 0;
+  try {
+    module.load();
+    module.DBSyncXE(text);
+    if (company) module.SetEmpresa(*company);
+    module.Ex_F_PontoControleRastreabilidade1(true);
+    if (ui == nullptr || !ui->saved()) rc = fail("the station window was not saved to " + *image);
+  } catch (const std::exception& e) {
+    rc = fail(e.what());
+  }
+  if (rc == 0) std::cout << *image << "\n";
+  module.LibExit();
+  return rc;
+}
