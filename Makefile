@@ -16,7 +16,7 @@ configure: deps
 build: configure
 	@cmake --build --preset default -j $(JOBS)
 
-test: build
+test: package
 	@cd build && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
