@@ -53,16 +53,20 @@ ImpressaoGrfView::ImpressaoGrfView(labels::TF_ImpressaoGRF7& logica, QWidget* pa
   grdPacotes = grf::grade(logica_.colunasPacotes, "grdPacotes", tsPacotes);
   grdPacotes->setGeometry(kMargem, kMargem, pagina.width(), pagina.height() - kAlturaBotao - 2 * kMargem);
   int x = kMargem;
-  for (auto [botao, estado, acao] :
-       {std::tuple{&b_InverterSelecao, &logica_.b_InverterSelecao, &labels::TF_ImpressaoGRF7::b_InverterSelecaoClick},
-        std::tuple{&b_DesmarcarTodos, &logica_.b_DesmarcarTodos, &labels::TF_ImpressaoGRF7::b_DesmarcarTodosClick},
-        std::tuple{&b_SelecionarTodos, &logica_.b_SelecionarTodos,
-                   &labels::TF_ImpressaoGRF7::b_SelecionarTodosClick}}) {
-    *botao = grf::botao(*estado, tsPacotes);
-    (*botao)->setGeometry(x, grdPacotes->geometry().bottom() + kMargem, kLarguraSelecao, kAlturaBotao);
+  const auto selecao = [&](QPushButton*& botao, const auto& estado) {
+    botao = grf::botao(estado, tsPacotes);
+    botao->setGeometry(x, grdPacotes->geometry().bottom() + kMargem, kLarguraSelecao, kAlturaBotao);
     x += kLarguraSelecao + kMargem;
-    connect(*botao, &QPushButton::clicked, this, [this, acao = acao] { evento([this, acao] { (logica_.*acao)(); }); });
-  }
+  };
+  selecao(b_InverterSelecao, logica_.b_InverterSelecao);
+  selecao(b_DesmarcarTodos, logica_.b_DesmarcarTodos);
+  selecao(b_SelecionarTodos, logica_.b_SelecionarTodos);
+  connect(b_InverterSelecao, &QPushButton::clicked, this,
+          [this] { evento([this] { logica_.b_InverterSelecaoClick(); }); });
+  connect(b_DesmarcarTodos, &QPushButton::clicked, this,
+          [this] { evento([this] { logica_.b_DesmarcarTodosClick(); }); });
+  connect(b_SelecionarTodos, &QPushButton::clicked, this,
+          [this] { evento([this] { logica_.b_SelecionarTodosClick(); }); });
   connect(grdPacotes, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (desenhando_ || !logica_.colunasPacotes[static_cast<std::size_t>(item->column())].caixaMarcacao) return;
     const bool marcado = item->checkState() == Qt::Checked;
