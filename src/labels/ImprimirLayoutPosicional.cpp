@@ -4,6 +4,8 @@
 #include "labels/SetarDataUtilizacao.h"
 #include "labels/TemplateLabel.h"
 
+#include <algorithm>
+
 namespace pcr1::labels {
 
 using database::FieldType;
@@ -40,6 +42,16 @@ std::string identificador(const std::string& s) {
   return out + "\"";
 }
 
+// Widths and record orders are numbers in the layout tables; the engine stores whatever text a
+// row was given, and these two are written into the statement, so only a whole number passes.
+std::string inteiro(const std::string& texto, const char* oque) {
+  const std::size_t inicio = !texto.empty() && texto.front() == '-' ? 1 : 0;
+  if (texto.size() == inicio || !std::all_of(texto.begin() + static_cast<std::ptrdiff_t>(inicio), texto.end(),
+                                             [](char c) { return c >= '0' && c <= '9'; }))
+    throw database::DatabaseError(std::string("Layout com ") + oque + " inválido: '" + texto + "'");
+  return texto;
+}
+
 void vincula(Query& q, const TParametrosEtiquetaList& parametros) {
   const auto nomes = q.parameterNames();
   for (const auto& nome : nomes)
@@ -73,7 +85,7 @@ std::string MontarSelectPosicional(const std::vector<CampoPosicional>& campos, c
                                    const std::string& sql) {
   std::string lista;
   for (const auto& c : campos) {
-    const std::string largura = c.tamanho;
+    const std::string largura = inteiro(c.tamanho, "tamanho de campo");
     std::string expressao;
     if (c.tipo != "V") {
       expressao = "RPAD(" + literal(c.conteudo) + ", " + largura + ")";
@@ -94,7 +106,8 @@ std::string MontarSelectPosicional(const std::vector<CampoPosicional>& campos, c
       else
         continue;
     }
-    lista += (lista.empty() ? "SELECT " : ", ") + expressao + " AS X" + c.ordemRegistro.asText();
+    lista += (lista.empty() ? "SELECT " : ", ") + expressao + " AS X" +
+             inteiro(c.ordemRegistro.asText(), "ordem de registro");
   }
   if (lista.empty()) return "SELECT NULL LINHA FROM (" + sql + ")";
   return lista + "   FROM (" + sql + ")";

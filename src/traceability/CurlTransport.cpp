@@ -17,6 +17,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The service answers with small JSON objects. A reply is held in memory and written to the
+// integration log, so one that goes on and on is cut instead of read to its end.
+constexpr std::size_t kMaxReplyBytes = 8 * 1024 * 1024;
+
 void globalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -52,10 +56,15 @@ private:
     std::optional<Clock::time_point> ready; // connection established (or reused), request about to go
     Clock::time_point lastByte;
     curl_off_t uploaded = 0, downloaded = 0;
+    bool tooLarge = false;
   };
 
   static std::size_t onBody(char* data, std::size_t size, std::size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    if (size * n > kMaxReplyBytes - t->body.size()) {
+      t->tooLarge = true;
+      return 0; // libcurl ends the transfer
+    }
     t->body.append(data, size * n);
     t->lastByte = Clock::now();
     return size * n;
@@ -207,6 +216,7 @@ HttpResponse CurlTransport::execute(const HttpRequest& request) {
   curl_multi_remove_handle(multi_, easy_);
 
   if (idleCut) throw TransportError("Read timed out.");
+  if (transfer.tooLarge) throw TransportError("Resposta do serviço grande demais (mais de 8 MiB).");
   if (!finished) throw TransportError(errorText[0] != '\0' ? errorText : "Transfer interrupted");
   if (result != CURLE_OK) throw TransportError(failureText(result, errorText, transfer.ready.has_value()));
 

@@ -11,7 +11,8 @@
 
 namespace pcr1::traceability {
 
-// The text parsed as a JSON object; nothing when it is not JSON or not an object.
+// The text parsed as a JSON object; nothing when it is not JSON, not an object, or nested more
+// than 64 levels deep.
 std::optional<nlohmann::json> ParseJsonObject(std::string_view text);
 
 // A JSON value as text: a string's contents, numbers and literals as written, null as empty,

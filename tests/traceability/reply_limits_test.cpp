@@ -1,0 +1,67 @@
+#include "EcoTraceFixture.h"
+
+#include "traceability/EcoTraceError.h"
+#include "traceability/JsonReading.h"
+#include "traceability/TFMXEcoTrace.h"
+
+namespace pcr1::traceability::testing {
+namespace {
+
+std::string nested(std::size_t levels, const std::string& inner = "1") {
+  return std::string(levels, '[') + inner + std::string(levels, ']');
+}
+
+// Replies are read as flat objects: a reply nested without end is no object the client reads.
+TEST(ReplyNesting, ObjectsDeeperThanSixtyFourLevelsAreNotRead) {
+  const struct {
+    std::string text;
+    bool read;
+  } cases[] = {
+      {R"({"msg":)" + nested(63) + "}", true},
+      {R"({"msg":)" + nested(64) + "}", false},
+      {R"({"msg":")" + std::string(200, '[') + R"(","success":true})", true}, // brackets inside a text
+      {R"({"msg":"\"[[[","a":)" + nested(62) + "}", true},                    // an escaped quote ends no text
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text.substr(0, 80));
+    EXPECT_EQ(ParseJsonObject(k.text).has_value(), k.read);
+  }
+}
+
+class ReplyLimits : public EcoTraceFixture {
+protected:
+  std::string erroDoEnvio() {
+    TFMXEcoTrace c;
+    c.setCodigoEmpresaAutenticacao(kEmpresa);
+    c.setSQLConexao(connection.get());
+    try {
+      c.CancelaPesoMortoEcotraceMETODO();
+    } catch (const EcoTraceError& e) {
+      return e.what();
+    }
+    return "(nenhum erro)";
+  }
+};
+
+// A refusal whose error member nests a hundred thousand levels deep used to take the station down
+// when its message was read; it is now reported as the reply's text.
+TEST_F(ReplyLimits, DeeplyNestedRefusalIsReportedAsText) {
+  const std::string body = R"({"error":)" + nested(100'000) + "}";
+  standin->setBehaviour("/abate/cancela-peso-morto",
+                        {.mode = standin::ReplyMode::HttpError, .status = 400, .body = body});
+  EXPECT_EQ(erroDoEnvio(), body);
+}
+
+// A reply is held in memory and logged: one larger than 8 MiB is cut and fails the request.
+TEST_F(ReplyLimits, ReplyLargerThanEightMebibytesFailsTheRequest) {
+  standin->setBehaviour("/abate/cancela-peso-morto",
+                        {.mode = standin::ReplyMode::Ok, .body = std::string(9 * 1024 * 1024, 'x')});
+  EXPECT_EQ(erroDoEnvio(), "Resposta do serviço grande demais (mais de 8 MiB).");
+  // A large reply under the limit still arrives whole.
+  standin->setBehaviour("/abate/cancela-peso-morto",
+                        {.mode = standin::ReplyMode::HttpText, .status = 500, .body = std::string(1024 * 1024, 'y')});
+  EXPECT_EQ(erroDoEnvio(), std::string(1024 * 1024, 'y'));
+}
+
+} // namespace
+} // namespace pcr1::traceability::testing
