@@ -55,3 +55,16 @@ format:
 
 clean:
 	@rm -rf build build-asan
+
+# The fuzzing campaign over every parser of outside input (clang and libFuzzer, in build-fuzz/):
+# FUZZ_SECONDS per target (default 60), FUZZ_TARGETS for a subset; fails when a target crashed.
+.PHONY: fuzz
+fuzz: deps
+	@scripts/fuzz
+
+# The long run with faults: two headless stations on one demo plant through SOAK_ANIMALS
+# animals (default 2000), seeded by SOAK_SEED; fails when a promise of the registration broke.
+.PHONY: soak
+SOAK_ANIMALS ?= 2000
+soak: build
+	@SOAK_ANIMALS=$(SOAK_ANIMALS) build/bin/pcr1-soak

@@ -39,6 +39,17 @@ const char* Q_CorrelacionamentoSql() {
          " where id_registro_abate = :id_registro_abate";
 }
 
+namespace {
+
+void bindIdTo(database::Query& q, const char* name, const database::Value& v) {
+  if (v.isNull())
+    q.bindNull(name);
+  else
+    q.bindFloat(name, v.asFloat());
+}
+
+} // namespace
+
 std::string IdentificadorCorrelacionamento(const std::string& numeroLote, std::int64_t sequencial) {
   return fmt::format("Lote {} - Sequêncial {}", numeroLote, sequencial);
 }
@@ -51,18 +62,31 @@ void EnviaCorrelacionamentoEcoTrace(database::Connection& DBXConnection, std::in
   ecoTrace.setPrazo(std::chrono::steady_clock::now() + kPrazoCorrelacionamento);
 
   database::Query Q_Correlacionamento(DBXConnection, Q_CorrelacionamentoSql());
-  auto bindId = [&](const char* name, const database::Value& v) {
-    if (v.isNull())
-      Q_Correlacionamento.bindNull(name);
-    else
-      Q_Correlacionamento.bindFloat(name, v.asFloat());
-  };
+  auto bindId = [&](const char* name, const database::Value& v) { bindIdTo(Q_Correlacionamento, name, v); };
   bindId("id_lote_abate_1", idLoteAbate);
   bindId("id_lote_abate_2", idLoteAbate);
   bindId("id_registro_abate", idRegistroAbate);
   ResultSet correlacionamento = ResultSet::read(Q_Correlacionamento);
   correlacionamento.first();
 
+  if (correlacionamento.isEmpty()) {
+    // The plant's rows cannot make this registration's report (its order has no owner or no
+    // rural property): nothing is sent, rather than a report of empty fields and sequence 0
+    // the service would take as done. The integration log keeps the registration's name, so
+    // the plant can complete the order and send it again.
+    database::Query q(DBXConnection, "SELECT L.ID_ORDEM_COMPRA_GADO || '-' || L.SEQUENCIA NR_LOTE_ABATE,\n"
+                                     "       R.SEQUENCIA_ABATE\n"
+                                     "  FROM VORTA_PEC.REGISTRO_ABATE R\n"
+                                     "  JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
+                                     " WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE");
+    bindIdTo(q, "ID_REGISTRO_ABATE", idRegistroAbate);
+    q.open();
+    ecoTrace.setIdentificador(
+        IdentificadorCorrelacionamento(q.eof() ? std::string() : q.field(0).asText(),
+                                       q.eof() ? 0 : static_cast<std::int32_t>(q.field(1).asInteger())));
+    ecoTrace.EnviaCorrelacionamentoAbateEcotraceMETODO(nullptr);
+    return;
+  }
   ecoTrace.setIdentificador(
       IdentificadorCorrelacionamento(correlacionamento.field("nr_lote_abate").asText(),
                                      static_cast<std::int32_t>(correlacionamento.field("nr_sequencial").asInteger())));

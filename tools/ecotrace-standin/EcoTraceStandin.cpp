@@ -21,6 +21,21 @@ constexpr const char* kJson = "application/json";
 constexpr const char* kLogin = "/Ecotrace/Autenticacao";
 constexpr const char* kLoginIA = "/auth/get-token";
 
+// The mode's name as --reply spells it.
+const char* modeName(ReplyMode mode) {
+  switch (mode) {
+  case ReplyMode::Ok: return "ok";
+  case ReplyMode::Fail: return "fail";
+  case ReplyMode::FailText: return "fail-text";
+  case ReplyMode::HttpError: return "http-error";
+  case ReplyMode::HttpText: return "http-text";
+  case ReplyMode::NotJson: return "not-json";
+  case ReplyMode::Empty: return "empty";
+  case ReplyMode::Drop: return "drop";
+  }
+  return "ok";
+}
+
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
@@ -203,7 +218,7 @@ std::string EcoTraceStandin::toJsonLine(const RecordedRequest& request) {
   return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void EcoTraceStandin::record(const httplib::Request& req) {
+std::size_t EcoTraceStandin::record(const httplib::Request& req) {
   RecordedRequest r;
   r.method = req.method;
   r.path = req.path;
@@ -220,6 +235,16 @@ void EcoTraceStandin::record(const httplib::Request& req) {
     out << toJsonLine(r) << '\n';
   }
   requests_.push_back(std::move(r));
+  return requests_.size() - 1;
+}
+
+void EcoTraceStandin::recordAnswer(std::size_t index, const std::string& answer, int delayMs, int status) {
+  std::lock_guard lock(mutex_);
+  // clearRequests may have emptied the list while this request was being answered.
+  if (index >= requests_.size()) return;
+  requests_[index].answer = answer;
+  requests_[index].delayMs = delayMs;
+  requests_[index].status = status;
 }
 
 void EcoTraceStandin::waitFor(int ms) {
@@ -244,7 +269,7 @@ bool EcoTraceStandin::authorised(const httplib::Request& req) const {
 }
 
 void EcoTraceStandin::handle(const httplib::Request& req, httplib::Response& res) {
-  record(req);
+  const std::size_t recorded = record(req);
   PathBehaviour behaviour;
   bool applies = false;
   {
@@ -256,7 +281,8 @@ void EcoTraceStandin::handle(const httplib::Request& req, httplib::Response& res
       applies = behaviour.times < 0 || n < behaviour.times;
     }
   }
-  waitFor(behaviour.delayMs);
+  // A delay belongs to the spell --times sets: once it is over the path answers at once.
+  if (applies) waitFor(behaviour.delayMs);
 
   const std::string message = behaviour.message;
   if (applies && (behaviour.mode != ReplyMode::Ok || behaviour.body)) {
@@ -297,8 +323,11 @@ void EcoTraceStandin::handle(const httplib::Request& req, httplib::Response& res
   } else {
     answerOperation(req, res, convention(message.empty() ? "Registro recebido" : message, true));
   }
-  if (!config_.quiet)
-    std::cerr << fmt::format("{} {} -> {}\n", req.method, req.target, res.status < 0 ? 200 : res.status) << std::flush;
+  const int status = res.status < 0 ? 200 : res.status;
+  recordAnswer(recorded,
+               applies && (behaviour.mode != ReplyMode::Ok || behaviour.body) ? modeName(behaviour.mode) : "ok",
+               applies ? behaviour.delayMs : 0, status);
+  if (!config_.quiet) std::cerr << fmt::format("{} {} -> {}\n", req.method, req.target, status) << std::flush;
 }
 
 void EcoTraceStandin::answerLogin(const httplib::Request& req, httplib::Response& res, bool secondKind) {

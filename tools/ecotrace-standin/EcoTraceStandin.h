@@ -60,6 +60,11 @@ struct RecordedRequest {
   std::string target; // as received, with the query
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body; // any "password" member's value replaced by "***"
+  // How it was answered (kept in memory only): the reply mode that served it ("ok" when none
+  // applied), the delay waited before answering and the HTTP status sent.
+  std::string answer;
+  int delayMs = 0;
+  int status = 0;
 };
 
 class EcoTraceStandin {
@@ -93,7 +98,8 @@ private:
   void answerOperation(const httplib::Request& req, httplib::Response& res, const std::string& okBody);
   bool authorised(const httplib::Request& req) const;
   std::string newToken();
-  void record(const httplib::Request& req);
+  std::size_t record(const httplib::Request& req);
+  void recordAnswer(std::size_t index, const std::string& answer, int delayMs, int status);
   void waitFor(int ms);
 
   StandinConfig config_;

@@ -81,7 +81,8 @@ A stand-in for the traceability service, listening on 127.0.0.1 only.
                          empty           200, no body
                          drop            announces a body, then drops the connection
   --times PATH=N       the --reply mode serves only the first N requests of PATH, then ok
-  --delay PATH=MS      wait MS milliseconds before answering PATH
+  --delay PATH=MS      wait MS milliseconds before answering PATH (with --times, only the
+                       first N requests)
   --message PATH=TEXT  the message of the reply (msg, error or the plain-text body)
   --body PATH=TEXT     the exact body of the reply, whatever the mode
   --verbose            one line per request on standard error

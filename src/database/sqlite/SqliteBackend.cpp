@@ -248,7 +248,9 @@ std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, 
     const int rc = sqlite3_step(attach);
     sqlite3_finalize(attach);
     if (rc != SQLITE_DONE) database->fail(fmt::format("Não foi possível abrir o esquema {}", schema));
-    // A transaction that writes two schema files commits atomically only with the rollback journal.
+    // The rollback journal keeps each schema file's commit atomic and durable. Across files a
+    // commit is atomic against a crashed process, not against a power cut: the main database is
+    // in memory, so no super-journal ties the files' journals together (docs/reliability.md).
     database->exec(fmt::format("PRAGMA \"{}\".journal_mode = DELETE", schema));
     database->exec(fmt::format("PRAGMA \"{}\".cache_size = -{}", schema, kCacheKiB));
   }

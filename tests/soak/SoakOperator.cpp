@@ -1,0 +1,348 @@
+#include "SoakOperator.h"
+
+#include "database/Query.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <system_error>
+
+namespace pcr1::soak {
+
+namespace {
+
+constexpr int kF4 = 0x73, kF5 = 0x74;
+constexpr const char* kFaultPoints[] = {"confirmacao-apos-insercao", "confirmacao-historico",
+                                        "confirmacao-antes-commit"};
+
+// The station is gone (killed by the soak or ended on its own) in the middle of an animal.
+struct Morte {};
+
+bool comecaCom(const std::string& s, const std::string& prefixo) { return s.rfind(prefixo, 0) == 0; }
+
+} // namespace
+
+SoakOperator::SoakOperator(OperatorSetup setup, SoakPlant& plant, SoakService& service, SoakJournal& journal,
+                           StationSetup station, std::atomic<long long>& restantes)
+    : setup_(std::move(setup)), plant_(plant), service_(service), journal_(journal), station_(std::move(station)),
+      restantes_(restantes), random_(setup_.seed), proximoCracha_(setup_.primeiroCracha) {
+  db_ = plant_.conecta();
+}
+
+bool SoakOperator::chance(int emCada) { return std::uniform_int_distribution<int>(1, emCada)(random_) == 1; }
+
+int SoakOperator::sorteia(int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(random_); }
+
+std::string SoakOperator::texto(const char* campo) const {
+  const auto& v = s_["fields"][campo];
+  return v.is_string() ? v.get<std::string>() : std::string();
+}
+
+int SoakOperator::passo() const { return s_.value("step", 0); }
+
+nlohmann::json SoakOperator::ev(const std::string& line) {
+  ++evento_;
+  if (evento_ == matarNoEvento_) talvezMorra(line);
+  try {
+    s_ = station_.event(line);
+  } catch (const StationEnded& e) {
+    terminou(e.what());
+  }
+  if (s_.contains("error")) throw std::runtime_error("the host refused the event '" + line + "': " + s_.dump());
+  return s_;
+}
+
+nlohmann::json SoakOperator::scan(const std::string& code, bool torn) {
+  ++evento_;
+  try {
+    s_ = station_.scan(code, torn);
+  } catch (const StationEnded& e) {
+    terminou(e.what());
+  }
+  return s_;
+}
+
+void SoakOperator::terminou(const std::string& como) {
+  // A station armed with a fault point kills itself there; anything else is a crash.
+  if (armado_ && como == "killed by signal 9")
+    journal_.conta("deaths at fault points");
+  else
+    journal_.conta("station ended on its own: " + como);
+  armado_.reset();
+  throw Morte{};
+}
+
+void SoakOperator::talvezMorra(const std::string& line) {
+  station_.killDuring(line, sorteia(0, 40'000));
+  journal_.conta(line == "key F12" ? "kills during a confirmation" : "kills at another event");
+  throw Morte{};
+}
+
+void SoakOperator::abre() {
+  std::optional<std::string> faultPoint;
+  // Now and then the new station dies at a chosen point of its next confirmation.
+  if (evento_ > 0 && chance(4)) {
+    faultPoint = kFaultPoints[sorteia(0, 2)];
+    journal_.conta(std::string("restarts armed to die at ") + *faultPoint);
+  }
+  for (int tentativa = 1;; ++tentativa) {
+    try {
+      armado_ = faultPoint;
+      s_ = station_.start(faultPoint);
+      comeca();
+      return;
+    } catch (const StationEnded& e) {
+      journal_.conta(std::string("station ended on its own: ") + e.what());
+    } catch (const Morte&) {
+    }
+    if (tentativa == 3) throw std::runtime_error("the station does not start (see the host log)");
+  }
+}
+
+void SoakOperator::comeca() {
+  // The day the plant was made for, whatever the clock says by now; F3 takes the schedule's
+  // lot, F2 gives the keyboard reader its field.
+  matarNoEvento_ = -1;
+  for (const auto& e :
+       {"answer " + plant_.dia().toBr(), std::string("key Shift+Ctrl+D"), std::string("key F3"), std::string("key F2")})
+    ev(e);
+  loteDoF3_ = texto("lblDescricaoLote");
+}
+
+bool SoakOperator::registrado(const std::string& cracha) {
+  database::Query q(*db_,
+                    "SELECT COUNT(*) FROM VORTA_PEC.REGISTRO_ABATE WHERE CRACHA = :CRACHA AND DATA_ABATE = :DATA");
+  q.bindText("CRACHA", cracha).bind("DATA", database::Value(plant_.dia())).open();
+  return q.field(0).asInteger() > 0;
+}
+
+void SoakOperator::quebraImpressora() {
+  std::error_code ec;
+  std::filesystem::remove(setup_.printerPort, ec);
+  // A folder where the port's file should be: every print to it fails.
+  std::filesystem::create_directory(setup_.printerPort, ec);
+  impressoraQuebrada_ = true;
+  journal_.conta("label port broken");
+}
+
+void SoakOperator::consertaImpressora() {
+  if (!impressoraQuebrada_) return;
+  std::error_code ec;
+  std::filesystem::remove(setup_.printerPort, ec);
+  impressoraQuebrada_ = false;
+}
+
+void SoakOperator::trabalha() {
+  abre();
+  while (restantes_.fetch_sub(1) > 0) {
+    service_.talvezFalhe();
+    Animal a;
+    a.estacao = setup_.estacao;
+    a.cracha = std::to_string(proximoCracha_++);
+    for (;;) {
+      bool noF12 = false;
+      Resultado r = Resultado::Feito;
+      evento_ = 0;
+      matarNoEvento_ = -1;
+      if (setup_.killEvery > 0 && chance(setup_.killEvery)) matarNoEvento_ = chance(2) ? 1000 : sorteia(1, 12);
+      try {
+        r = animal(a);
+      } catch (const Morte&) {
+        r = Resultado::Morreu;
+        noF12 = evento_ >= 1000;
+      }
+      if (r == Resultado::Feito) break;
+      consertaImpressora();
+      journal_.conta("restarts");
+      evento_ = 1;
+      abre();
+      // The operator looks at the day's registrations: what was committed before the end stays.
+      if (noF12 && registrado(a.cracha)) {
+        a.desfecho = Desfecho::RegistradoSemAviso;
+        break;
+      }
+      if (!a.brinco.empty()) {
+        const Lote* agora = plant_.lotePorSequencia(std::atoll(texto("lblDescricaoLote").c_str()));
+        if (agora == nullptr || agora->id != a.lote) {
+          a.desfecho = Desfecho::Abandonado;
+          a.mensagem = "the schedule moved to another lot while the station was down";
+          break;
+        }
+      }
+    }
+    consertaImpressora();
+    if (a.desfecho == Desfecho::Abandonado && a.mensagem.empty()) a.mensagem = "(no message)";
+    journal_.registra(a);
+  }
+  station_.kill();
+}
+
+SoakOperator::Resultado SoakOperator::animal(Animal& a) {
+  // Reader noise: bytes outside any packet, and now and then a packet of rubbish.
+  if (chance(15)) {
+    std::string bytes;
+    for (int i = sorteia(1, 40); i > 0; --i) bytes += static_cast<char>(sorteia(0x20, 0x7e));
+    station_.noise(bytes);
+    journal_.conta("noise bursts");
+  }
+  if (chance(40)) {
+    std::string lixo;
+    for (int i = sorteia(3, 12); i > 0; --i) lixo += "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789"[sorteia(0, 33)];
+    scan(lixo);
+    journal_.conta("rubbish packets");
+  }
+  // The stamp list belongs to the lot taken with F3: at a new lot the operator takes the lot
+  // again, and now and then at any animal.
+  if (texto("lblDescricaoLote") != loteDoF3_ || chance(40)) {
+    ev("key F3");
+    ev("key F2");
+    loteDoF3_ = texto("lblDescricaoLote");
+    journal_.conta("lot taken with F3");
+  }
+
+  Lote* lote = plant_.lotePorSequencia(std::atoll(texto("lblDescricaoLote").c_str()));
+  if (lote == nullptr) throw std::runtime_error("the station shows no lot of the schedule: " + s_.dump());
+  long long recebimento = lote->carimbo.empty() ? 0 : lote->carimbo.begin()->second;
+  if (a.brinco.empty()) {
+    a.lote = lote->id;
+    if (chance(25)) {
+      if (const auto d = plant_.documentoJaTomado(*lote)) {
+        a.brinco = d->numero;
+        a.repetido = true;
+        journal_.conta("documents read again");
+      }
+    }
+    if (a.brinco.empty() && !chance(10)) {
+      if (const auto d = plant_.tomaDocumento(*lote)) a.brinco = d->numero;
+    }
+    if (a.brinco.empty()) {
+      a.brinco = lote->rastreado ? (chance(3) ? "SB-EX" : "SB") : "NR";
+      journal_.conta("animals without document");
+    }
+  } else if (lote->id != a.lote) {
+    a.desfecho = Desfecho::Abandonado;
+    a.mensagem = "the lot on the screen moved on";
+    return Resultado::Feito;
+  }
+
+  // The ear tag: scanned (sometimes in two pieces) or typed into its field (F2). A wedge
+  // reader's "X" prefix is for when no field has the focus, which this operator never leaves.
+  const bool digitado = chance(4);
+  if (!digitado) {
+    const bool torn = chance(5);
+    scan(a.brinco, torn);
+    journal_.conta(torn ? "ear tags scanned torn" : "ear tags scanned");
+  } else {
+    ev("key F2");
+    ev("type " + a.brinco);
+    ev("key Enter");
+    journal_.conta("ear tags typed");
+  }
+  const auto debug = [&](const char* onde) {
+    if (std::getenv("SOAK_DEBUG")) std::cerr << onde << " " << a.brinco << ": " << s_.dump() << "\n";
+  };
+  // An animal after one that was not confirmed keeps that one's badge: the operator goes back
+  // to the badge.
+  if (passo() == kF5) ev("key F4");
+  if (passo() != kF4) {
+    a.desfecho = a.repetido ? Desfecho::Recusado : Desfecho::Abandonado;
+    a.mensagem = s_.value("message", "");
+    debug("ear tag");
+    return Resultado::Feito;
+  }
+  scan(a.cracha);
+  if (passo() != kF5) {
+    a.desfecho = Desfecho::Abandonado;
+    a.mensagem = "badge: " + s_.value("message", "");
+    debug("badge");
+    return Resultado::Feito;
+  }
+
+  // Sex, age band, race, gender and stamp agree with the order's species, as the day's
+  // operator sets them.
+  const std::string sexo = texto("edtSexo"), idade = texto("edtIdade");
+  const int faixa = idade.empty() ? 0 : std::atoi(idade.c_str());
+  const auto cabe = std::find_if(lote->especies.begin(), lote->especies.end(),
+                                 [&](const Especie& e) { return e.sexo == sexo && faixa > 0 && e.admite(faixa); });
+  if (lote->especies.empty()) throw std::runtime_error("a lot whose order bought no species");
+  const Especie& especie = cabe != lote->especies.end() ? *cabe : lote->especies.front();
+  if (especie.sexo != sexo) scan(especie.sexo == "M" ? "S1" : "S2");
+  if (faixa == 0 || !especie.admite(faixa))
+    scan(fmt::format("I{}", especie.faixas.empty() ? 3 : especie.faixas.front()));
+  if (s_["fields"]["dblkRaca"].is_null()) scan("R" + plant_.raca());
+  scan(fmt::format("G{}", especie.id));
+  if (!a.repetido) {
+    // The stamp of the truck that brought the document, the first truck's for the others.
+    database::Query q(*db_, "SELECT G.ID_RECEBIMENTO_GADO FROM VORTA_PEC.DIA D\n"
+                            "  JOIN VORTA_PEC.GTA G ON G.ID_GTA = D.ID_GTA WHERE D.NUMERO_DIA = :N");
+    q.bindText("N", a.brinco).open();
+    if (!q.eof()) {
+      const auto it = lote->carimbo.find(q.field(0).asInteger());
+      if (it != lote->carimbo.end()) recebimento = it->second;
+    }
+  }
+  ev("key F10");
+  ev(fmt::format("select dblkCarimbo {}", recebimento));
+
+  // Now and then the trimmer ticks a reason or two in the disqualification list.
+  a.motivos.clear();
+  if (chance(8) && !plant_.motivosDaCalha().empty()) {
+    ev("key F8");
+    const auto& motivos = plant_.motivosDaCalha();
+    std::vector<std::string> marcados;
+    for (int i = sorteia(1, 2); i > 0; --i) {
+      const std::string& m = motivos[static_cast<std::size_t>(sorteia(0, static_cast<int>(motivos.size()) - 1))];
+      if (std::find(marcados.begin(), marcados.end(), m) != marcados.end()) continue;
+      ev("check dblkDesclassificacao " + m);
+      marcados.push_back(m);
+    }
+    for (const auto& m : marcados)
+      if (std::find(lote->motivosQueDesclassificam.begin(), lote->motivosQueDesclassificam.end(), m) !=
+          lote->motivosQueDesclassificam.end())
+        a.motivos.push_back(m);
+    journal_.conta("reasons ticked", static_cast<long long>(marcados.size()));
+  }
+
+  if (setup_.estacao == 1 && chance(40)) quebraImpressora();
+
+  // The confirmation; a service that does not answer, or a plant busy with the other
+  // station, gets the operator's F12 again.
+  evento_ = std::max(evento_, 999);
+  ev("key F12");
+  for (int tentativa = 1;; ++tentativa) {
+    const std::string msg = s_.value("message", ""), tecnica = s_.value("technical", "");
+    if (msg == "CONFIRMADO!") {
+      a.desfecho = Desfecho::Confirmado;
+      break;
+    }
+    if (comecaCom(msg, "Atenção! Falha na Impressão da Etiqueta!")) {
+      a.desfecho = Desfecho::FalhaEtiqueta;
+      a.mensagem = msg;
+      consertaImpressora();
+      // The screen keeps the animal whose label failed: the operator takes the lot again.
+      ev("key F3");
+      ev("key F2");
+      loteDoF3_ = texto("lblDescricaoLote");
+      break;
+    }
+    if (comecaCom(msg, "Atenção! Brinco já registrado")) {
+      a.desfecho = Desfecho::Recusado;
+      a.mensagem = msg;
+      break;
+    }
+    if (tentativa < 8 && (msg.find("Falha na Integra") != std::string::npos || !tecnica.empty())) {
+      journal_.conta("confirmations pressed again");
+      ev("key F12");
+      continue;
+    }
+    a.desfecho = Desfecho::Abandonado;
+    a.mensagem = msg + (tecnica.empty() ? "" : " / " + tecnica);
+    debug("F12");
+    break;
+  }
+  return Resultado::Feito;
+}
+
+} // namespace pcr1::soak

@@ -1,0 +1,84 @@
+#pragma once
+
+// The plant of a soak run: a demo plant in a folder, its connection for the soak's own queries,
+// and what an operator knows of the day's lots (the schedule's blocks, each lot's documents
+// not yet registered, the stamp of each truck, the species its order bought).
+
+#include "database/Connection.h"
+#include "database/DateTime.h"
+#include "database/plant/DemoPlant.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pcr1::soak {
+
+struct Documento {
+  std::string numero;
+  long long recebimento = 0;
+};
+
+struct Especie {
+  long long id = 0;
+  std::string sexo;
+  std::vector<int> faixas; // age band codes its gender admits; empty: any
+  bool admite(int faixa) const;
+};
+
+struct Lote {
+  long long id = 0, sequencia = 0, cabecas = 0, ultimaSequencia = 0;
+  bool rastreado = false;
+  std::string destino;
+  std::vector<Documento> documentos;      // not registered when the run started, in order
+  std::size_t proximo = 0;                // the next one no station has taken
+  std::map<long long, long long> carimbo; // reception -> key of its stamp in the stamp list
+  std::vector<Especie> especies;
+  std::vector<std::string> motivosQueDesclassificam; // channel reasons the destination records
+};
+
+class SoakPlant {
+public:
+  static constexpr int kEmpresa = 1;
+  static constexpr const char* kEstacao = "SOAK";
+
+  // Makes the demo plant in `dir` with room in the schedule for `animais` and more.
+  SoakPlant(const std::filesystem::path& dir, int animais, std::uint64_t seed);
+
+  const std::filesystem::path& dir() const { return dir_; }
+  const database::plant::DemoSetup& demo() const { return demo_; }
+  const database::DateTime& dia() const { return demo_.result.date; }
+  long long registradosAntes() const { return registradosAntes_; }
+  long long capacidade() const { return lotes_.empty() ? 0 : lotes_.back().ultimaSequencia; }
+  const std::string& raca() const { return raca_; }
+  const std::vector<std::string>& motivosDaCalha() const { return motivosDaCalha_; }
+
+  // A new connection to the plant (the soak's own, as any other client of the plant).
+  std::unique_ptr<database::Connection> conecta() const;
+  database::Connection& db() { return *db_; }
+
+  // The lot of the schedule shown as this number on a station's screen.
+  Lote* lotePorSequencia(long long sequenciaDoLote);
+  // The next unread document of the lot, for one station only (shared by the stations).
+  std::optional<Documento> tomaDocumento(Lote& lote);
+  // A document some station already took (to read it again), if any.
+  std::optional<Documento> documentoJaTomado(const Lote& lote);
+
+private:
+  void carregaLotes();
+
+  std::filesystem::path dir_;
+  database::plant::DemoSetup demo_;
+  std::unique_ptr<database::Connection> db_;
+  std::vector<Lote> lotes_;
+  long long registradosAntes_ = 0;
+  std::string raca_;
+  std::vector<std::string> motivosDaCalha_;
+  std::mutex mutex_;
+};
+
+} // namespace pcr1::soak

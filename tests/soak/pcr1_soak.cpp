@@ -1,0 +1,217 @@
+// pcr1-soak: one or two headless stations on one plant folder through many animals, with the
+// readers, the service, the label printer and the stations themselves failing at random
+// (seeded) moments; afterwards the plant and the service's log are checked for what operators
+// rely on. Exit status 0 when every promise held.
+
+#include "SoakChecks.h"
+#include "SoakJournal.h"
+#include "SoakOperator.h"
+#include "SoakPlant.h"
+#include "SoakService.h"
+
+#include "database/Query.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace pcr1::soak;
+
+namespace {
+
+struct Options {
+  long long animals = 2'000;
+  std::uint64_t seed = 1;
+  int stations = 2;
+  int killEvery = 150;
+  fs::path dir;
+  bool keep = false;
+};
+
+const char* kUsage = R"(usage: pcr1-soak [--animals N] [--seed S] [--stations 1|2] [--kill-every K] [--dir DIR] [--keep]
+
+Drives one or two headless stations (pcr1-host --headless) on one demo plant through N animals
+(default 2000, or SOAK_ANIMALS) with seeded faults: reader noise, torn and rubbish packets, ear
+tags scanned, typed and read by the wedge reader, SB/NR/SB-EX, documents read twice, lots taken
+again, the traceability stand-in failing now and then, the label port failing, and a station
+killed (SIGKILL) about once every K animals (default 150; 0: never) and started again. Then
+checks the plant and the stand-in's requests and prints the counts; exit status 1 when a
+promise was broken. DIR (default: a new temporary folder) keeps the plant, the host logs and
+report.txt; it is removed after a clean run unless --keep is given.
+)";
+
+long long number(const std::string& option, const char* text) {
+  char* end = nullptr;
+  const long long v = std::strtoll(text, &end, 10);
+  if (end == text || *end != '\0' || v < 0) throw std::invalid_argument(option + ": not a number: " + text);
+  return v;
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  if (const char* n = std::getenv("SOAK_ANIMALS"); n && *n) o.animals = number("SOAK_ANIMALS", n);
+  if (const char* s = std::getenv("SOAK_SEED"); s && *s) o.seed = static_cast<std::uint64_t>(number("SOAK_SEED", s));
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      std::exit(0);
+    }
+    if (a == "--keep") {
+      o.keep = true;
+      continue;
+    }
+    if (i + 1 >= argc) throw std::invalid_argument(a + ": missing value");
+    const char* v = argv[++i];
+    if (a == "--animals")
+      o.animals = number(a, v);
+    else if (a == "--seed")
+      o.seed = static_cast<std::uint64_t>(number(a, v));
+    else if (a == "--stations")
+      o.stations = static_cast<int>(number(a, v));
+    else if (a == "--kill-every")
+      o.killEvery = static_cast<int>(number(a, v));
+    else if (a == "--dir")
+      o.dir = v;
+    else
+      throw std::invalid_argument("unknown option " + a);
+  }
+  if (o.stations < 1 || o.stations > 2) throw std::invalid_argument("--stations: 1 or 2");
+  if (o.animals < 1) throw std::invalid_argument("--animals: at least 1");
+  return o;
+}
+
+fs::path besideThisProgram(const char* name) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return self.parent_path() / name;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  try {
+    o = parse(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "pcr1-soak: " << e.what() << "\n" << kUsage;
+    return 2;
+  }
+  const bool temporary = o.dir.empty();
+  if (temporary) {
+    std::string model = (fs::temp_directory_path() / "pcr1-soak-XXXXXX").string();
+    if (::mkdtemp(model.data()) == nullptr) {
+      std::cerr << "pcr1-soak: cannot make a temporary folder\n";
+      return 2;
+    }
+    o.dir = model;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    fs::create_directories(o.dir);
+    std::cout << fmt::format("pcr1-soak: {} animals, {} station(s), seed {}, in {}\n", o.animals, o.stations, o.seed,
+                             o.dir.string())
+              << std::flush;
+    SoakPlant plant(o.dir / "plant", static_cast<int>(o.animals), o.seed);
+    const long long room = plant.capacidade() - plant.registradosAntes();
+    if (room < o.animals + o.animals / 5 + 20)
+      throw std::runtime_error(fmt::format("the demo schedule holds {} more animals: too few for {}", room, o.animals));
+    SoakService service(o.seed);
+    pcr1::database::Query(plant.db(), "UPDATE VORTA_MAT.INTEGRACAO_API SET URL = :URL WHERE NOME = 'ECOTRACE'")
+        .bindText("URL", service.url())
+        .execSql();
+    const Antes antes = antesDoTurno(plant);
+
+    SoakJournal journal;
+    std::atomic<long long> remaining{o.animals};
+    const char* host = std::getenv("PCR1_HOST");
+    const char* library = std::getenv("PCR1_LIBRARY");
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(o.stations));
+    std::vector<std::thread> threads;
+    for (int e = 1; e <= o.stations; ++e) {
+      StationSetup station;
+      station.host = host ? fs::path(host) : besideThisProgram("pcr1-host");
+      station.library = library ? fs::path(library) : besideThisProgram("../lib/libpcr1.so");
+      station.connectionFile = plant.demo().connectionFile;
+      station.settingsFile = plant.demo().settingsFile;
+      station.logFile = o.dir / fmt::format("host{}.log", e);
+      station.company = SoakPlant::kEmpresa;
+      station.workstation = SoakPlant::kEstacao;
+      OperatorSetup setup;
+      setup.estacao = e;
+      setup.seed = o.seed * 1'000 + static_cast<std::uint64_t>(e);
+      setup.primeiroCracha = 7'000'000 + 1'000'000LL * e;
+      setup.killEvery = o.killEvery;
+      setup.printerPort = plant.dir() / "printer" / "LPT1.txt";
+      threads.emplace_back([&, station, setup, e] {
+        try {
+          SoakOperator op(setup, plant, service, journal, station, remaining);
+          op.trabalha();
+        } catch (...) {
+          failures[static_cast<std::size_t>(e - 1)] = std::current_exception();
+          remaining = 0;
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    for (auto& f : failures)
+      if (f) std::rethrow_exception(f);
+
+    const auto pedidos = service.pedidos();
+    {
+      // The service's side of the run, with how each request was answered.
+      std::ofstream out(o.dir / "service-requests.jsonl");
+      for (const auto& p : pedidos)
+        out << nlohmann::json{{"path", p.path},
+                              {"answer", p.answer},
+                              {"status", p.status},
+                              {"delay_ms", p.delayMs},
+                              {"body", p.body}}
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+            << "\n";
+    }
+    const ResultadoChecagem r = checa(plant, antes, journal, pedidos, SoakService::kCorrelacionamento);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    std::ostringstream report;
+    report << fmt::format("Soak of {} animals, {} station(s), seed {}: {:.0f} s\n", o.animals, o.stations, o.seed,
+                          seconds);
+    report << "What the operators did and met:\n";
+    for (const auto& [k, v] : journal.contagem()) report << fmt::format("  {:>7}  {}\n", v, k);
+    report << "Service failure spells:\n";
+    for (const auto& [k, v] : service.falhas()) report << fmt::format("  {:>7}  {}\n", v, k);
+    report << "What the plant and the service hold:\n";
+    for (const auto& [k, v] : r.contagem) report << fmt::format("  {:>7}  {}\n", v, k);
+    if (r.violacoes.empty()) {
+      report << "Every promise held.\n";
+    } else {
+      report << "Broken promises:\n";
+      for (const auto& v : r.violacoes) report << "  " << v << "\n";
+    }
+    std::cout << report.str() << std::flush;
+    std::ofstream(o.dir / "report.txt") << report.str();
+    if (!r.violacoes.empty()) {
+      std::cout << "The run is kept in " << o.dir.string() << "\n";
+      return 1;
+    }
+    if (temporary && !o.keep) fs::remove_all(o.dir);
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "pcr1-soak: " << e.what() << "\nThe run is kept in " << o.dir.string() << "\n";
+    return 1;
+  }
+}
