@@ -192,6 +192,10 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
     for (int i = sorteia(3, 12); i > 0; --i) lixo += "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789"[sorteia(0, 33)];
     scan(lixo);
     journal_.conta("rubbish packets");
+    // Whatever the rubbish was taken for, the operator goes back to the ear tag: from the badge
+    // field, as F2 in the ear-tag field itself only checks what it holds.
+    ev("focus edtCracha");
+    ev("key F2");
   }
   // The stamp list belongs to the lot taken with F3: at a new lot the operator takes the lot
   // again, and now and then at any animal.
@@ -229,13 +233,20 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
 
   // The ear tag: scanned (sometimes in two pieces) or typed into its field (F2). A wedge
   // reader's "X" prefix is for when no field has the focus, which this operator never leaves.
-  const bool digitado = chance(4);
+  // "X" typed while the window previews keys starts a wedge code: "SB-EX" is always scanned.
+  const bool digitado = chance(4) && a.brinco.find('X') == std::string::npos;
   if (!digitado) {
     const bool torn = chance(5);
     scan(a.brinco, torn);
     journal_.conta(torn ? "ear tags scanned torn" : "ear tags scanned");
   } else {
     ev("key F2");
+    // What the field still holds goes first, key by key, as the operator clears it.
+    const std::string antes = texto("edtBrinco");
+    if (s_.value("focused", "") == "edtBrinco" && !antes.empty()) {
+      ev("key End");
+      for (std::size_t i = 0; i < antes.size(); ++i) ev("key Backspace");
+    }
     ev("type " + a.brinco);
     ev("key Enter");
     journal_.conta("ear tags typed");

@@ -37,7 +37,7 @@ struct Options {
   long long animals = 2'000;
   std::uint64_t seed = 1;
   int stations = 2;
-  int killEvery = 150;
+  int killEvery = 100;
   fs::path dir;
   bool keep = false;
 };
@@ -48,7 +48,7 @@ Drives one or two headless stations (pcr1-host --headless) on one demo plant thr
 (default 2000, or SOAK_ANIMALS) with seeded faults: reader noise, torn and rubbish packets, ear
 tags scanned, typed and read by the wedge reader, SB/NR/SB-EX, documents read twice, lots taken
 again, the traceability stand-in failing now and then, the label port failing, and a station
-killed (SIGKILL) about once every K animals (default 150; 0: never) and started again. Then
+killed (SIGKILL) about once every K animals (default 100; 0: never) and started again. Then
 checks the plant and the stand-in's requests and prints the counts; exit status 1 when a
 promise was broken. DIR (default: a new temporary folder) keeps the plant, the host logs and
 report.txt; it is removed after a clean run unless --keep is given.
