@@ -1,6 +1,7 @@
 // Whatever a service replies, the integration log's decision never fails and keeps its rules;
 // the failure reply of any message is JSON that carries the message.
 
+#include "traceability/JsonReading.h"
 #include "traceability/LogIntegracao.h"
 
 #include <nlohmann/json.hpp>
@@ -19,8 +20,8 @@ void check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pcr1::traceability;
   const std::string reply(reinterpret_cast<const char*>(data), size);
-  const auto parsed = nlohmann::json::parse(reply, nullptr, false);
-  const bool isObject = !parsed.is_discarded() && parsed.is_object();
+  // What the client reads as an object (a JSON object within the nesting the client accepts).
+  const bool isObject = ParseJsonObject(reply).has_value();
 
   for (const auto ligacao : {LigacaoSessao::Conexao, LigacaoSessao::NomeBanco}) {
     for (const bool barcode : {false, true}) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <iostream>
 #include <istream>
 #include <ostream>
@@ -47,6 +48,12 @@ std::vector<std::string> characters(const std::string& s) {
     i += n;
   }
   return out;
+}
+
+// One output line. Input lines, reader packets and plant data may hold bytes that are not
+// UTF-8; they are written as U+FFFD so every line stays JSON.
+std::string jsonLine(const nlohmann::json& j) {
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 nlohmann::json valueJson(const database::Value& v) {
@@ -102,8 +109,10 @@ std::optional<KeyStroke> parseKey(const std::string& nome) {
   for (const auto& [n, vk] : named)
     if (name == n) k.vk = vk;
   if (k.vk == 0 && name.size() >= 2 && name[0] == 'f' && std::all_of(name.begin() + 1, name.end(), ::isdigit)) {
-    const int f = std::stoi(name.substr(1));
-    if (f < 1 || f > 12) return std::nullopt;
+    // Any run of digits may follow the "F": one too long for an int is simply no key.
+    int f = 0;
+    if (std::from_chars(name.data() + 1, name.data() + name.size(), f).ec != std::errc() || f < 1 || f > 12)
+      return std::nullopt;
     k.vk = VK_F1 + f - 1;
   }
   if (k.vk == 0 && rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0])) != 0) {
@@ -129,7 +138,7 @@ void HeadlessStation::press(const KeyStroke& k) {
 }
 
 void HeadlessStation::error(const std::string& message) {
-  out_ << nlohmann::json{{"error", message}}.dump() << std::endl;
+  out_ << jsonLine(nlohmann::json{{"error", message}}) << std::endl;
 }
 
 void HeadlessStation::run(std::istream& in) {
@@ -309,10 +318,10 @@ nlohmann::json HeadlessStation::state() {
           {"visible", f.Visible}};
 }
 
-void HeadlessStation::writeState() { out_ << state().dump() << std::endl; }
+void HeadlessStation::writeState() { out_ << jsonLine(state()) << std::endl; }
 
 void HeadlessStation::writeDialog(const std::string& kind, const std::string& text) {
-  out_ << nlohmann::json{{"dialogs", nlohmann::json::array({{{"kind", kind}, {"text", text}}})}}.dump() << std::endl;
+  out_ << jsonLine(nlohmann::json{{"dialogs", nlohmann::json::array({{{"kind", kind}, {"text", text}}})}}) << std::endl;
 }
 
 } // namespace pcr1::station

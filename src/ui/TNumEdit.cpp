@@ -100,6 +100,9 @@ QString TNumEdit::FormatFixed(long double value, int decimals) {
   // module comes near double's 15 significant digits. Negative zero prints as zero.
   const double shown = value == 0 ? 0.0 : static_cast<double>(value);
   QString text = QString::fromStdString(fmt::format("{:.{}f}", shown, decimals));
+  // Nor does a negative value that rounds to zero ("-0,00" would read back as zero).
+  if (text.startsWith(u'-') && std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+    text.remove(0, 1);
   text.replace(u'.', DecimalSeparator);
   return text;
 }

@@ -58,10 +58,13 @@ TEST_F(HeadlessTest, StateLinesCarryTheScreen) {
 TEST_F(HeadlessTest, MalformedLinesChangeNothing) {
   company();
   start();
-  for (const char* bad : {"launch", "key Hyper+Q", "click NoSuchControl", "select dblkRaca", "scan"}) {
+  for (const char* bad :
+       {"launch", "key Hyper+Q", "key F99999999999", "click NoSuchControl", "select dblkRaca", "scan"}) {
     const auto e = line(bad);
     EXPECT_TRUE(e.contains("error")) << bad;
   }
+  // Bytes that are not UTF-8 still give a JSON line, with U+FFFD in their place.
+  EXPECT_EQ(line("lan\xC3")["error"], "unknown event: lan\xEF\xBF\xBD");
   EXPECT_EQ(line("state")["step"], VK_F3);
 }
 

@@ -125,6 +125,7 @@ TEST(NumEditValue, FormatsWithTheModuleSeparators) {
       {999, 0, "999", "999"},
       {0, 2, "0,00", "0,00"},
       {-0.0L, 1, "0,0", "0,0"},
+      {-0.004L, 2, "0,00", "0,00"},
       {-123456, 1, "-123456,0", "-123.456,0"},
   };
   for (const auto& c : cases) {
