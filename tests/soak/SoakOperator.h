@@ -23,7 +23,7 @@ struct OperatorSetup {
   int estacao = 0; // 1 or 2
   std::uint64_t seed = 1;
   long long primeiroCracha = 0;      // badges of this station start here
-  int killEvery = 150;               // on average one kill every this many animals; 0: none
+  int killEvery = 100;               // on average one kill every this many animals; 0: none
   std::filesystem::path printerPort; // the leather label's file port
 };
 
