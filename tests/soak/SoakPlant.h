@@ -7,6 +7,7 @@
 #include "database/Connection.h"
 #include "database/DateTime.h"
 #include "database/plant/DemoPlant.h"
+#include "support/EscalaDoDia.h"
 
 #include <filesystem>
 #include <map>
@@ -18,28 +19,9 @@
 
 namespace pcr1::soak {
 
-struct Documento {
-  std::string numero;
-  long long recebimento = 0;
-};
-
-struct Especie {
-  long long id = 0;
-  std::string sexo;
-  std::vector<int> faixas; // age band codes its gender admits; empty: any
-  bool admite(int faixa) const;
-};
-
-struct Lote {
-  long long id = 0, sequencia = 0, cabecas = 0, ultimaSequencia = 0;
-  bool rastreado = false;
-  std::string destino;
-  std::vector<Documento> documentos;      // not registered when the run started, in order
-  std::size_t proximo = 0;                // the next one no station has taken
-  std::map<long long, long long> carimbo; // reception -> key of its stamp in the stamp list
-  std::vector<Especie> especies;
-  std::vector<std::string> motivosQueDesclassificam; // channel reasons the destination records
-};
+using testsupport::Documento;
+using testsupport::Especie;
+using testsupport::Lote;
 
 class SoakPlant {
 public:
@@ -69,8 +51,6 @@ public:
   std::optional<Documento> documentoJaTomado(const Lote& lote);
 
 private:
-  void carregaLotes();
-
   std::filesystem::path dir_;
   database::plant::DemoSetup demo_;
   std::unique_ptr<database::Connection> db_;

@@ -5,10 +5,10 @@
 // service's requests and the printed labels must tell the same story.
 
 #include "HostSession.h"
+#include "support/EscalaDoDia.h"
 
 #include "database/Connection.h"
 #include "database/Query.h"
-#include "database/Settings.h"
 #include "database/plant/DemoPlant.h"
 #include "ecotrace-standin/EcoTraceStandin.h"
 #include "station/Keys.h"
@@ -40,29 +40,8 @@ constexpr const char* kEstacao = "DIAABATE";
 // Badges of the day start far from the demo's and never spell a command code ("900000").
 constexpr int kPrimeiroCracha = 700'001;
 
-struct Documento {
-  std::string numero;
-  long long recebimento = 0;
-};
-
-struct Especie {
-  long long id = 0;
-  std::string sexo;
-  std::vector<int> faixas; // age band codes its gender admits; empty: any
-  bool admite(int faixa) const {
-    return faixas.empty() || std::find(faixas.begin(), faixas.end(), faixa) != faixas.end();
-  }
-};
-
-// A lot of the day as the schedule orders them, with what the operator needs for its animals.
-struct Lote {
-  long long id = 0, sequencia = 0, cabecas = 0, ultimaSequencia = 0;
-  bool rastreado = false, couro = false;
-  std::vector<Documento> documentos; // not yet registered, in the order they are read
-  std::size_t proximo = 0;
-  std::map<long long, long long> carimbo; // reception -> key of its stamp in the stamp list
-  std::vector<Especie> especies;          // of the purchase order, the only ones it may be
-};
+using testsupport::Especie;
+using testsupport::Lote;
 
 // What went through the station for one slaughter sequence.
 struct Animal {
@@ -101,16 +80,8 @@ protected:
         .execSql();
 
     // A lot of a destination without traceability acronyms of its own counts its second "NR"
-    // as read already; the plant registers its untraced lots by acronym, so every destination
-    // gets the acronyms the traced ones have.
-    Query(*db,
-          "INSERT INTO VORTA_PEC.SIGLA_IDENT_RASTREABILIDADE (ID_DESTINO_PROCEDENCIA, SIGLA, IDENTIFICACAO_SIGLA)\n"
-          "SELECT D.ID_DESTINO_ABATE, S.SIGLA, S.IDENTIFICACAO_SIGLA\n"
-          "  FROM VORTA_PEC.DESTINO_ABATE D,\n"
-          "       (SELECT DISTINCT SIGLA, IDENTIFICACAO_SIGLA FROM VORTA_PEC.SIGLA_IDENT_RASTREABILIDADE) S\n"
-          " WHERE NOT EXISTS (SELECT 1 FROM VORTA_PEC.SIGLA_IDENT_RASTREABILIDADE X\n"
-          "                    WHERE X.ID_DESTINO_PROCEDENCIA = D.ID_DESTINO_ABATE)")
-        .execSql();
+    // as read already; the plant registers its untraced lots by acronym.
+    testsupport::siglasEmTodosOsDestinos(*db);
     carregaLotes();
   }
 
@@ -121,103 +92,16 @@ protected:
     fs::remove_all(raiz, ec);
   }
 
-  std::unique_ptr<database::Connection> conecta() const {
-    std::map<std::string, std::string> texto;
-    std::ifstream in(demo.connectionFile);
-    for (std::string l; std::getline(in, l);) {
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      if (const auto eq = l.find('='); eq != std::string::npos) texto[l.substr(0, eq)] = l.substr(eq + 1);
-    }
-    auto c = std::make_unique<database::Connection>();
-    c->setDatabase(dir.string());
-    c->setUserName(texto.at("USER NAME"));
-    c->setPassword(texto.at("PASSWORD"));
-    c->setRolePassword(database::Settings::loadFile(demo.settingsFile).rolePassword.value());
-    c->setParam("DEFAULT COMPANY", std::to_string(kEmpresa));
-    c->open();
-    return c;
-  }
+  std::unique_ptr<database::Connection> conecta() const { return testsupport::conectaDemo(demo, dir, kEmpresa); }
 
   Value dia() const { return Value(demo.result.date); }
 
   void carregaLotes() {
-    Query q(*db, "SELECT L.ID_LOTE_ABATE, L.SEQUENCIA, L.RASTREADO, L.ID_ORDEM_COMPRA_GADO,\n"
-                 "       NVL(P.IMPRIMIR_ETIQUETA_COURO_P1, 0) * NVL(O.IMPRIMIR_ETIQUETA_COURO, 0) COURO,\n"
-                 "       (SELECT SUM(C.QUANTIDADE) FROM VORTA_PEC.LOTE_ABATE_CURRAL C\n"
-                 "         WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE) CABECAS\n"
-                 "  FROM VORTA_PEC.LOTE_ABATE L\n"
-                 "  JOIN VORTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
-                 "  JOIN VORTA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
-                 " WHERE O.CODIGO_EMPRESA = :EMPRESA AND L.DATA = :DATA\n"
-                 " ORDER BY L.SEQUENCIA");
-    q.bindInteger("EMPRESA", kEmpresa).bind("DATA", dia()).open();
-    std::vector<long long> ordens;
-    long long total = 0;
-    for (; !q.eof(); q.next()) {
-      Lote l;
-      l.id = q.field("ID_LOTE_ABATE").asInteger();
-      l.sequencia = q.field("SEQUENCIA").asInteger();
-      l.rastreado = q.field("RASTREADO").asInteger() == 1;
-      l.couro = q.field("COURO").asInteger() == 1;
-      l.cabecas = q.field("CABECAS").asInteger();
-      total += l.cabecas;
-      l.ultimaSequencia = total;
-      ordens.push_back(q.field("ID_ORDEM_COMPRA_GADO").asInteger());
-      lotes.push_back(std::move(l));
-    }
-    for (std::size_t i = 0; i < lotes.size(); ++i) {
-      carregaDocumentos(lotes[i]);
-      carregaCarimbos(lotes[i]);
-      carregaEspecies(lotes[i], ordens[i]);
-    }
-
+    lotes = testsupport::carregaEscala(*db, kEmpresa, demo.result.date);
     Query r(*db,
             "SELECT COUNT(*) N FROM VORTA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = :EMPRESA AND DATA_ABATE = :DATA");
     r.bindInteger("EMPRESA", kEmpresa).bind("DATA", dia()).open();
     registradosAntes = r.field("N").asInteger();
-  }
-
-  void carregaDocumentos(Lote& l) {
-    Query q(*db, "SELECT D.NUMERO_DIA, G.ID_RECEBIMENTO_GADO FROM VORTA_PEC.DIA D\n"
-                 "  JOIN VORTA_PEC.GTA G ON G.ID_GTA = D.ID_GTA\n"
-                 " WHERE G.ID_LOTE_ABATE = :LOTE\n"
-                 "   AND NOT EXISTS (SELECT 1 FROM VORTA_PEC.REGISTRO_ABATE R WHERE R.ID_DIA = D.ID_DIA)\n"
-                 " ORDER BY D.ID_DIA");
-    q.bindInteger("LOTE", l.id).open();
-    for (; !q.eof(); q.next()) l.documentos.push_back({q.field(0).asText(), q.field(1).asInteger()});
-  }
-
-  // The stamp list shows each truck's stamp once, keyed by its lowest reception of the lot.
-  void carregaCarimbos(Lote& l) {
-    Query q(*db, "SELECT DISTINCT R.ID_RECEBIMENTO_GADO, E.CARIMBO_RECEPCAO FROM VORTA_PEC.RECEBIMENTO_GADO R\n"
-                 "  JOIN VORTA_FRO.EQUIPAMENTO E ON E.CODIGO_EQUIPAMENTO = R.EQUIPAMENTO_CODIGO\n"
-                 "  JOIN VORTA_PEC.ITEM_RECEBIMENTO_GADO I ON I.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO\n"
-                 "  JOIN VORTA_PEC.LOTE_ABATE_CURRAL C ON C.ID_ITEM_RECEBIMENTO_GADO = I.ID_ITEM_RECEBIMENTO_GADO\n"
-                 " WHERE C.ID_LOTE_ABATE = :LOTE\n"
-                 " ORDER BY R.ID_RECEBIMENTO_GADO");
-    q.bindInteger("LOTE", l.id).open();
-    std::map<std::string, long long> chave;
-    for (; !q.eof(); q.next()) {
-      const long long recebimento = q.field(0).asInteger();
-      l.carimbo[recebimento] = chave.emplace(q.field(1).asText(), recebimento).first->second;
-    }
-  }
-
-  void carregaEspecies(Lote& l, long long ordem) {
-    Query q(*db, "SELECT DISTINCT E.ID_ESPECIE_GADO, E.SEXO, E.ID_GENERO FROM VORTA_PEC.ITEM_ORDEM_COMPRA_GADO I\n"
-                 "  JOIN VORTA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO\n"
-                 " WHERE I.ID_ORDEM_COMPRA_GADO = :ORDEM\n"
-                 " ORDER BY E.ID_ESPECIE_GADO");
-    q.bindInteger("ORDEM", ordem).open();
-    for (; !q.eof(); q.next()) {
-      Especie e{q.field(0).asInteger(), q.field(1).asText(), {}};
-      Query f(*db, "SELECT I.CODIGO_IDADE FROM VORTA_PEC.GENERO_IDADE G\n"
-                   "  JOIN VORTA_PEC.IDADE I ON I.ID_IDADE = G.ID_IDADE\n"
-                   " WHERE G.ID_GENERO = :GENERO ORDER BY I.CODIGO_IDADE");
-      f.bind("GENERO", q.field(2)).open();
-      for (; !f.eof(); f.next()) e.faixas.push_back(static_cast<int>(f.field(0).asInteger()));
-      l.especies.push_back(std::move(e));
-    }
   }
 
   // The lot whose block of the schedule holds that slaughter sequence.
@@ -277,7 +161,7 @@ TEST_F(DiaAbateTest, TwoHundredAnimalsFollowTheScheduleWithCorrelationAndLabels)
     Animal a{lote.id, lote.rastreado ? "SB" : "NR", std::to_string(kPrimeiroCracha + seq - primeira)};
     long long recebimento = lote.carimbo.begin()->second;
     if (lote.proximo < lote.documentos.size()) {
-      const Documento& d = lote.documentos[lote.proximo++];
+      const testsupport::Documento& d = lote.documentos[lote.proximo++];
       a.brinco = d.numero;
       recebimento = lote.carimbo.at(d.recebimento);
     }
