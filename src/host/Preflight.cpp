@@ -128,6 +128,27 @@ bool conecta(Checks& checks, database::Connection& c, const ConnectionText& text
   return true;
 }
 
+// --- secrets on disk ------------------------------------------------------------------------
+
+// The connection file holds the login's password and pcr1.conf the role password: nobody but
+// their owner may read them.
+void segredos(Checks& checks, const PreflightOptions& options) {
+  std::vector<std::pair<std::string, std::filesystem::path>> arquivos;
+  if (options.connectionFile) arquivos.emplace_back("connection file", *options.connectionFile);
+  if (const auto fonte = database::Settings::load().source) arquivos.emplace_back("settings file", *fonte);
+  for (const auto& [oque, arquivo] : arquivos) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(arquivo, ec);
+    if (ec) continue; // a file that cannot be looked at has failed earlier in plainer words
+    const auto outros = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+    const std::string what = fmt::format("{} {} readable by its owner only", oque, arquivo.string());
+    if ((status.permissions() & outros) == std::filesystem::perms::none)
+      checks.ok(what);
+    else
+      checks.fail(what, fmt::format("it holds a password and others may read it: chmod 600 {}", arquivo.string()));
+  }
+}
+
 // --- plant objects --------------------------------------------------------------------------
 
 void objetosDaPlanta(Checks& checks, const database::Connection& c) {
@@ -497,6 +518,7 @@ PreflightReport RunPreflight(std::string_view ansiConnectionText, const Prefligh
   database::Connection c;
   if (!conecta(checks, c, text, options)) return std::move(checks.report);
   try {
+    segredos(checks, options);
     objetosDaPlanta(checks, c);
     const int empresa = database::EmpresaAtual(c);
     station::TParametros p;

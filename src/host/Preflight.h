@@ -5,6 +5,7 @@
 // parameters, readers, printers, label layouts, traceability service), and how to fix what it
 // will not. It only reads: the plant database is opened for queries alone.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace pcr1::host {
 struct PreflightOptions {
   std::optional<double> company; // SetEmpresa after connecting, as --company does for the station
   bool offline = false;          // no login against the traceability service
+  // The file the connection text came from: it holds the password, so its mode is checked.
+  std::optional<std::filesystem::path> connectionFile;
 };
 
 struct PreflightLine {

@@ -24,7 +24,7 @@ void playErrorSound(const QString& file) {
     systemBeep();
     return;
   }
-  (void)QProcess::startDetached(QStringLiteral("aplay"), {QStringLiteral("-q"), file});
+  (void)QProcess::startDetached(QStringLiteral("aplay"), {QStringLiteral("-q"), QStringLiteral("--"), file});
 }
 
 } // namespace pcr1::ui

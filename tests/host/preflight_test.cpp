@@ -64,6 +64,8 @@ protected:
   void useSettings(const std::string& text) {
     settings.reset();
     settings = std::make_unique<testsupport::ScopedSettings>(dir / "check.conf", text);
+    // As plant IT keeps it: it holds the role password.
+    fs::permissions(dir / "check.conf", fs::perms::owner_read | fs::perms::owner_write);
   }
 
   // A change to the plant made as the demo user, before the check runs.
@@ -221,6 +223,30 @@ TEST_F(PreflightTest, AWrongLoginPasswordIsTheConnectionFilesFault) {
   EXPECT_FALSE(report.passed());
   EXPECT_NE(text(report).find("USER NAME and PASSWORD of the connection file"), std::string::npos) << text(report);
   EXPECT_EQ(text(report).find("not-it"), std::string::npos);
+}
+
+TEST_F(PreflightTest, SecretFilesOthersMayReadFail) {
+  const fs::path connectionFile = dir / "station.conn";
+  std::ofstream(connectionFile) << connectionText;
+  fs::permissions(connectionFile, fs::perms::owner_read | fs::perms::owner_write);
+  const auto run = [&] {
+    return host::RunPreflight(connectionText,
+                              {.company = std::nullopt, .offline = true, .connectionFile = connectionFile});
+  };
+  EXPECT_TRUE(run().passed()) << text(run());
+  EXPECT_NE(text(run()).find("OK   connection file " + connectionFile.string() + " readable by its owner only"),
+            std::string::npos);
+
+  for (const fs::path& file : {connectionFile, dir / "check.conf"}) {
+    SCOPED_TRACE(file.string());
+    fs::permissions(file, fs::perms::group_read, fs::perm_options::add);
+    const auto report = run();
+    EXPECT_FALSE(report.passed());
+    EXPECT_NE(text(report).find("it holds a password and others may read it: chmod 600 " + file.string()),
+              std::string::npos)
+        << text(report);
+    fs::permissions(file, fs::perms::group_read, fs::perm_options::remove);
+  }
 }
 
 TEST(TemplatePlaceholders, NamesOnceInOrderWithoutTheUnicodePrefix) {

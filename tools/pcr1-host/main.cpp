@@ -98,10 +98,11 @@ int runWindowWithReaders(const std::string& ansiText, std::optional<double> comp
 }
 
 // The workstation check: linked in like the headless station, nothing is shown.
-int runCheck(const std::string& ansiText, std::optional<double> company, bool offline) {
+int runCheck(const std::string& ansiText, const std::string& file, std::optional<double> company, bool offline) {
   pcr1::host::PreflightOptions options;
   options.company = company;
   options.offline = offline;
+  options.connectionFile = file;
   const auto report = pcr1::host::RunPreflight(ansiText, options);
   for (const auto& line : report.lines) std::cout << pcr1::host::FormatPreflightLine(line) << "\n";
   std::cout.flush();
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
   if (pcr1::host::utf8ToAnsi(text, ansi)) text = ansi;
 
   if (headless) return runHeadless(text, company);
-  if (check) return runCheck(text, company, offline);
+  if (check) return runCheck(text, *file, company, offline);
   if (readers) return runWindowWithReaders(text, company);
 
   const auto path = libraryPath();
