@@ -68,3 +68,9 @@ fuzz: deps
 SOAK_ANIMALS ?= 2000
 soak: build
 	@SOAK_ANIMALS=$(SOAK_ANIMALS) build/bin/pcr1-soak
+
+# The whole tree built with clang and -Werror (build-clang/), then clang-tidy with .clang-tidy
+# over src/ and tools/; fails on any warning or finding. See scripts/static-checks.
+.PHONY: check-static
+check-static: deps
+	@scripts/static-checks

@@ -75,7 +75,7 @@ std::vector<Secao> leSecoes(int pasta, const fs::path& onde, const std::string& 
   if (f == nullptr) return secoes;
   fd.release(); // the stream closes it
   const int linha = ini_parse_file(f, aoLer, &secoes);
-  std::fclose(f);
+  (void)std::fclose(f); // read only: nothing to lose
   if (linha < 0) recusa(onde / arquivo, "não foi possível ler");
   return secoes;
 }

@@ -18,7 +18,7 @@ namespace {
 
 // What one readiness of the device reads at most; the rest waits for the next one, so a reader
 // that never stops sending cannot hold the station's thread.
-constexpr std::size_t kLeituraMaxima = 64 * 1024;
+constexpr std::size_t kLeituraMaxima = std::size_t{64} * 1024;
 
 } // namespace
 

@@ -152,8 +152,7 @@ void HeadlessStation::run(std::istream& in) {
 void HeadlessStation::run(int input) {
   writeState();
   std::string pending;
-  bool ended = false;
-  while (!hidden_ && !ended) {
+  while (!hidden_) {
     std::vector<pollfd> fds{{input, POLLIN, 0}};
     for (const auto& [fd, ready] : watches_) fds.push_back({fd, POLLIN, 0});
     if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -171,7 +170,6 @@ void HeadlessStation::run(int input) {
     const ssize_t n = ::read(input, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) {
-      ended = true;
       if (!pending.empty()) handleLine(pending);
       break;
     }

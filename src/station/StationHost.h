@@ -24,6 +24,7 @@ public:
   // again at once while it returns true, so every packet of a burst is its own event (the
   // headless host writes a state line after each). `ready` may Unwatch its own descriptor. A
   // host without an event loop ignores watches, and the station then receives no packets.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): a sink; hosts that watch keep it.
   virtual void WatchReadable(int fd, std::function<bool()> ready) {
     (void)fd;
     (void)ready;

@@ -258,7 +258,7 @@ void TF_PontoControleRastreabilidade1::CalculaSequenciaAbate() {
         .bind("ID_LOTE_ABATE", RegistroAbate.idLoteAbate)
         .open();
     if (!q.eof()) {
-      const Nullable lida = q.field("SEQ_LIDA_LOTE");
+      const Nullable& lida = q.field("SEQ_LIDA_LOTE");
       proxima = (!lida.isNull() && lida.asFloat() != 0) ? Nullable(lida.asInteger() + 1) : q.field("MINIMA_SEQ");
     }
   } else {

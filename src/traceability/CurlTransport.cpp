@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 // The service answers with small JSON objects. A reply is held in memory and written to the
 // integration log, so one that goes on and on is cut instead of read to its end.
-constexpr std::size_t kMaxReplyBytes = 8 * 1024 * 1024;
+constexpr std::size_t kMaxReplyBytes = std::size_t{8} * 1024 * 1024;
 
 void globalInit() {
   static std::once_flag once;

@@ -142,7 +142,10 @@ void TCF_Global_Form7::resizeEvent(QResizeEvent* event) {
   layoutToolBarStrip();
 }
 
-void TCF_Global_Form7::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+// Past QDialog on purpose: its Enter and Escape handling is what this window does without.
+void TCF_Global_Form7::keyPressEvent(QKeyEvent* event) {
+  QWidget::keyPressEvent(event); // NOLINT(bugprone-parent-virtual-call)
+}
 
 void TCF_Global_Form7::watchTree(QObject* object) {
   if (!object->isWidgetType()) return;

@@ -41,7 +41,7 @@ protected:
                           {"BITS_DADOS_LEITOR", 8},         {"BITS_PARADA_LEITOR", 1},
                           {"PARIDADE_LEITOR", "NENHUM"},    {"CONTROLE_FLUXO_LEITOR", "NENHUM"}};
     for (const auto& [coluna, valor] : outras) {
-      const auto it = std::find_if(r.begin(), r.end(), [&](const auto& c) { return c.first == coluna; });
+      const auto it = std::find_if(r.begin(), r.end(), [&coluna = coluna](const auto& c) { return c.first == coluna; });
       if (it != r.end())
         it->second = valor;
       else

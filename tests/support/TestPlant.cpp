@@ -48,7 +48,8 @@ bool sameName(const std::string& a, const std::string& b) {
 // Defaults first, then every override replacing the default of the same column.
 Row merged(Row defaults, const Row& overrides) {
   for (const auto& [column, value] : overrides) {
-    auto it = std::find_if(defaults.begin(), defaults.end(), [&](const auto& p) { return sameName(p.first, column); });
+    auto it = std::find_if(defaults.begin(), defaults.end(),
+                           [&column = column](const auto& p) { return sameName(p.first, column); });
     if (it != defaults.end())
       it->second = value;
     else

@@ -131,14 +131,14 @@ int main(int argc, char** argv) {
     ::tcsetattr(keep, TCSANOW, &tio);
   }
   ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
 
   if (!link.empty()) {
     ::unlink(link.c_str());
     if (link.size() >= sizeof linkToRemove) return fail("--link path too long");
     if (::symlink(slave.c_str(), link.c_str()) != 0) return fail(link + ": " + std::strerror(errno));
     std::memcpy(linkToRemove, link.c_str(), link.size() + 1);
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, onStop);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) (void)std::signal(sig, onStop);
   }
   std::cout << slave << std::endl;
 

@@ -100,7 +100,7 @@ struct DayWriter::LotRows {
 };
 
 DayWriter::DayWriter(DemoDatabase& db, DemoRandom& rng, DemoResult& result)
-    : db_(db), rng_(rng), result_(result), insert_(std::make_unique<Statements>(db)) {}
+    : rng_(rng), result_(result), insert_(std::make_unique<Statements>(db)) {}
 
 DayWriter::~DayWriter() = default;
 

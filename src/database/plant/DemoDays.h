@@ -47,7 +47,6 @@ private:
   std::string numeroDia(const DemoDay& day, int comprimento);
   const char* motivoPreAbate(int destino);
 
-  DemoDatabase& db_;
   DemoRandom& rng_;
   DemoResult& result_;
   std::unique_ptr<Statements> insert_;

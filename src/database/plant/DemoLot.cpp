@@ -77,7 +77,7 @@ DemoLot planLot(DemoRandom& rng, int destino, bool rastreado, int maxDocuments) 
       head.faixa = faixaDeMeses(head.meses);
       head.raca = rng.perMille(700) ? racaDoLote : racaQualquer(rng);
       head.documento = rastreado;
-      ++reception.faixas[static_cast<std::size_t>(head.faixa * 2 + (e.sexo == 'M' ? 0 : 1))];
+      ++reception.faixas[static_cast<std::size_t>(head.faixa) * 2 + (e.sexo == 'M' ? 0 : 1)];
       lot.heads.push_back(head);
     }
   }

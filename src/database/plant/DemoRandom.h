@@ -3,6 +3,7 @@
 // The demo's random numbers: a fixed algorithm (splitmix64), so a seed gives the same plant on
 // every machine and with every standard library.
 
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 
@@ -19,7 +20,10 @@ public:
     return z ^ (z >> 31);
   }
   // 0 .. n-1 (n > 0)
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+  int below(int n) {
+    assert(n > 0);
+    return static_cast<int>(next() % static_cast<std::uint64_t>(n));
+  }
   // lo .. hi, both included
   int between(int lo, int hi) { return lo + below(hi - lo + 1); }
   // true with the given chance in a thousand
