@@ -54,7 +54,7 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf build build-asan
+	@rm -rf build build-asan build-clang build-fuzz
 
 # The fuzzing campaign over every parser of outside input (clang and libFuzzer, in build-fuzz/):
 # FUZZ_SECONDS per target (default 60), FUZZ_TARGETS for a subset; fails when a target crashed.
