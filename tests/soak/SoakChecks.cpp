@@ -188,9 +188,16 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
     if (n == 0) viola(fmt::format("registration {} (sequence {}) was never correlated", id, g.sequencia));
     if (n > 1) reenviadas += n - 1;
   }
+  // The service hears of a registration before its commit, so a station that dies in between
+  // leaves the service with a sequence the plant does not hold, unless the animal is confirmed
+  // again under the same sequence (then it is a second delivery instead).
+  long long orfas = 0;
+  std::vector<std::string> semRegistro;
   for (const auto& [chave, n] : aceitas)
-    if (!mantidas.count(chave))
-      viola(fmt::format("the service holds lot {} sequence {}, which the plant does not", chave.first, chave.second));
+    if (!mantidas.count(chave)) {
+      orfas += n;
+      semRegistro.push_back(fmt::format("lot {} sequence {}", chave.first, chave.second));
+    }
   r.contagem["correlations delivered"] = 0;
   for (const auto& [chave, n] : aceitas) r.contagem["correlations delivered"] += n;
   r.contagem["correlations sent again for a sequence (a station died before its commit)"] = reenviadas;
@@ -198,9 +205,13 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
   const auto contagem = journal.contagem();
   const auto conta = [&](const char* k) { return contagem.count(k) ? contagem.at(k) : 0; };
   const long long mortesNoCommit = conta("kills during a confirmation") + conta("deaths at fault points");
-  if (reenviadas > mortesNoCommit)
-    viola(fmt::format("{} correlations sent again, more than the {} deaths during a confirmation", reenviadas,
-                      mortesNoCommit));
+  r.contagem["correlations the service holds for a registration a death rolled back"] = orfas;
+  if (reenviadas + orfas > mortesNoCommit) {
+    viola(fmt::format("{} correlations sent again and {} held by the service only, more than the {} deaths during "
+                      "a confirmation",
+                      reenviadas, orfas, mortesNoCommit));
+    for (const auto& s : semRegistro) viola("the service holds " + s + ", which the plant does not");
+  }
 
   // Nothing else written.
   const PlantSnapshot depois = snapshot(plant.dir());
