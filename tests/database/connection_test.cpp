@@ -3,6 +3,13 @@
 #include "support/TestPlant.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <string_view>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pcr1;
 using namespace pcr1::database;
@@ -112,6 +119,59 @@ TEST_F(ConnectionTest, TransactionsSpanSchemasAndRollBackWhenLeftOpen) {
   EXPECT_EQ(Query(*other, "SELECT 1 FROM VORTA_PEC.REGISTRO_ABATE UNION ALL SELECT 1 FROM VORTA_VEN.LAYOUT_EXP")
                 .recordCount(),
             2);
+}
+
+namespace {
+
+// A file system on which the process dies (SIGKILL) just before SQLite deletes the second
+// rollback journal of a commit: the instant that splits a commit over two schema files when
+// nothing ties their journals together.
+sqlite3_vfs* unixVfs = nullptr;
+bool armado = false;
+int journaisApagados = 0;
+
+int apagaOuMorre(sqlite3_vfs*, const char* name, int syncDir) {
+  if (armado && std::string_view(name).ends_with("-journal") && ++journaisApagados == 2) ::raise(SIGKILL);
+  return unixVfs->xDelete(unixVfs, name, syncDir);
+}
+
+void morreNoSegundoJournal() {
+  unixVfs = sqlite3_vfs_find(nullptr);
+  static sqlite3_vfs vfs = *unixVfs;
+  vfs.zName = "pcr1-morre-no-commit";
+  vfs.xDelete = apagaOuMorre;
+  sqlite3_vfs_register(&vfs, 1);
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, AStationKilledInsideACommitOverTwoSchemaFilesKeepsAllOrNothing) {
+  db.reset();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    morreNoSegundoJournal();
+    auto c = plant.connect(1);
+    Transaction t(*c);
+    Query(*c, "INSERT INTO VORTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, NUMERO_BRINCO, "
+              "ID_LOTE_ABATE, SEQUENCIA_ABATE, RESULTADO_CLASSIFICACAO, MANUAL) VALUES (7, '2026-12-15 00:00:00', 1, "
+              "'SB', 1, 7, 'NR', 0)")
+        .execSql();
+    Query(*c, "INSERT INTO VORTA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP) VALUES (7)").execSql();
+    armado = true;
+    t.commit();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the commit did not reach its second journal";
+
+  auto after = plant.connect(1);
+  const auto rows = [&](const char* table) {
+    return Query(*after, std::string("SELECT 1 FROM ") + table).recordCount();
+  };
+  EXPECT_EQ(rows("VORTA_PEC.REGISTRO_ABATE"), rows("VORTA_VEN.LAYOUT_EXP")) << "half a transaction was kept";
+  EXPECT_EQ(rows("VORTA_PEC.REGISTRO_ABATE"), 1) << "the super-journal was gone: the commit had happened";
 }
 
 TEST_F(ConnectionTest, WorkAfterTheTransactionWaitsForItsEnd) {

@@ -98,6 +98,8 @@ void removeQuietly(const fs::path& p) {
 
 fs::path schemaFile(const fs::path& dir, std::string_view schema) { return dir / (std::string(schema) + ".db"); }
 
+fs::path transactionFile(const fs::path& dir) { return dir / "pcr1-transacoes.db"; }
+
 void createPlant(const fs::path& folder, const InitOptions& options) {
   // "plant/" names the same folder as "plant"; the folder itself is what gets created.
   const fs::path dir = folder.has_filename() ? folder : folder.parent_path();

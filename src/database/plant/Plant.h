@@ -18,6 +18,12 @@ inline constexpr std::array<std::string_view, 7> kSchemas = {"VORTA",     "VORTA
 // DIR/<SCHEMA>.db
 std::filesystem::path schemaFile(const std::filesystem::path& dir, std::string_view schema);
 
+// DIR/pcr1-transacoes.db: the connection's main database. It stays empty; being a real file
+// beside the schema files lets SQLite tie a commit over several of them with a super-journal,
+// so a station killed mid-commit leaves all of the transaction or none of it. The connection
+// creates it when it is missing.
+std::filesystem::path transactionFile(const std::filesystem::path& dir);
+
 struct InitOptions {
   std::string rolePassword;                      // hashed into VORTA.DB_ROLE for VORTA_USER
   std::optional<std::string> userName, password; // a login user, when both are given

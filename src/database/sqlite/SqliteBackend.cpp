@@ -206,7 +206,7 @@ private:
   std::shared_ptr<Database> database_;
 };
 
-std::string uriFor(const std::filesystem::path& file) {
+std::string uriFor(const std::filesystem::path& file, const char* mode = "rw") {
   std::string uri = "file:";
   for (const char c : std::filesystem::absolute(file).string()) {
     if (c == '%' || c == '?' || c == '#')
@@ -214,7 +214,7 @@ std::string uriFor(const std::filesystem::path& file) {
     else
       uri += c;
   }
-  return uri + "?mode=rw";
+  return uri + "?mode=" + mode;
 }
 
 } // namespace
@@ -233,7 +233,11 @@ std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, 
   }
 
   auto database = std::make_shared<Database>();
-  if (sqlite3_open_v2(":memory:", &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+  // The main database must be a file: with an in-memory one SQLite commits each schema file on
+  // its own, and a station killed between two of them keeps half a transaction.
+  const std::string main = uriFor(plant::transactionFile(dir), "rwc");
+  if (sqlite3_open_v2(main.c_str(), &database->db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK)
     database->fail("Não foi possível abrir o banco de dados");
   sqlite3_extended_result_codes(database->db, 1);
@@ -248,9 +252,8 @@ std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, 
     const int rc = sqlite3_step(attach);
     sqlite3_finalize(attach);
     if (rc != SQLITE_DONE) database->fail(fmt::format("Não foi possível abrir o esquema {}", schema));
-    // The rollback journal keeps each schema file's commit atomic and durable. Across files a
-    // commit is atomic against a crashed process, not against a power cut: the main database is
-    // in memory, so no super-journal ties the files' journals together (docs/reliability.md).
+    // The rollback journal keeps each schema file's commit atomic and durable; the super-journal
+    // beside the main database ties the files of one commit together.
     database->exec(fmt::format("PRAGMA \"{}\".journal_mode = DELETE", schema));
     database->exec(fmt::format("PRAGMA \"{}\".cache_size = -{}", schema, kCacheKiB));
   }
