@@ -104,8 +104,8 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
       const auto& h = historico[g.id];
       for (const auto& m : a.motivos)
         if (!h.count(m)) viola(fmt::format("badge {}: ticked reason {} has no history row", a.cracha, m));
-      for (const auto& m : h)
-        if (h.count(m) > 1) viola(fmt::format("badge {}: reason {} recorded twice", a.cracha, m));
+      for (auto m = h.begin(); m != h.end(); m = h.upper_bound(*m))
+        if (h.count(*m) > 1) viola(fmt::format("badge {}: reason {} recorded {} times", a.cracha, *m, h.count(*m)));
       break;
     }
     case Desfecho::Recusado:

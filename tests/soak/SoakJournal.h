@@ -21,6 +21,7 @@ struct Animal {
   int estacao = 0;
   long long lote = 0;
   std::string brinco, cracha;
+  long long recebimento = 0;        // the reception that brought its document; 0: none
   bool repetido = false;            // a document some station had taken already
   std::vector<std::string> motivos; // ticked reasons the lot's destination records
   Desfecho desfecho = Desfecho::Abandonado;

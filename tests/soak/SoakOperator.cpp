@@ -44,7 +44,7 @@ int SoakOperator::passo() const { return s_.value("step", 0); }
 
 nlohmann::json SoakOperator::ev(const std::string& line) {
   ++evento_;
-  if (evento_ == matarNoEvento_) talvezMorra(line);
+  if (evento_ == matarNoEvento_) morre(line, false);
   try {
     s_ = station_.event(line);
   } catch (const StationEnded& e) {
@@ -55,7 +55,7 @@ nlohmann::json SoakOperator::ev(const std::string& line) {
 }
 
 nlohmann::json SoakOperator::scan(const std::string& code, bool torn) {
-  ++evento_;
+  if (++evento_ == matarNoEvento_) morre(code, true);
   try {
     s_ = station_.scan(code, torn);
   } catch (const StationEnded& e) {
@@ -74,16 +74,19 @@ void SoakOperator::terminou(const std::string& como) {
   throw Morte{};
 }
 
-void SoakOperator::talvezMorra(const std::string& line) {
-  station_.killDuring(line, sorteia(0, 40'000));
-  journal_.conta(line == "key F12" ? "kills during a confirmation" : "kills at another event");
+void SoakOperator::morre(const std::string& line, bool leitor) {
+  if (leitor)
+    station_.killDuringScan(line, sorteia(0, 40'000));
+  else
+    station_.killDuring(line, sorteia(0, 40'000));
+  journal_.conta(line == "key F12" && !leitor ? "kills during a confirmation" : "kills at another event");
   throw Morte{};
 }
 
-void SoakOperator::abre() {
+void SoakOperator::abre(bool reinicio) {
   std::optional<std::string> faultPoint;
-  // Now and then the new station dies at a chosen point of its next confirmation.
-  if (evento_ > 0 && chance(4)) {
+  // Now and then a restarted station dies at a chosen point of its next confirmation.
+  if (reinicio && chance(4)) {
     faultPoint = kFaultPoints[sorteia(0, 2)];
     journal_.conta(std::string("restarts armed to die at ") + *faultPoint);
   }
@@ -135,7 +138,7 @@ void SoakOperator::consertaImpressora() {
 }
 
 void SoakOperator::trabalha() {
-  abre();
+  abre(false);
   while (restantes_.fetch_sub(1) > 0) {
     service_.talvezFalhe();
     Animal a;
@@ -156,8 +159,7 @@ void SoakOperator::trabalha() {
       if (r == Resultado::Feito) break;
       consertaImpressora();
       journal_.conta("restarts");
-      evento_ = 1;
-      abre();
+      abre(true);
       // The operator looks at the day's registrations: what was committed before the end stays.
       if (noF12 && registrado(a.cracha)) {
         a.desfecho = Desfecho::RegistradoSemAviso;
@@ -214,12 +216,16 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
     if (chance(25)) {
       if (const auto d = plant_.documentoJaTomado(*lote)) {
         a.brinco = d->numero;
+        a.recebimento = d->recebimento;
         a.repetido = true;
         journal_.conta("documents read again");
       }
     }
     if (a.brinco.empty() && !chance(10)) {
-      if (const auto d = plant_.tomaDocumento(*lote)) a.brinco = d->numero;
+      if (const auto d = plant_.tomaDocumento(*lote)) {
+        a.brinco = d->numero;
+        a.recebimento = d->recebimento;
+      }
     }
     if (a.brinco.empty()) {
       a.brinco = lote->rastreado ? (chance(3) ? "SB-EX" : "SB") : "NR";
@@ -284,16 +290,9 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
     scan(fmt::format("I{}", especie.faixas.empty() ? 3 : especie.faixas.front()));
   if (s_["fields"]["dblkRaca"].is_null()) scan("R" + plant_.raca());
   scan(fmt::format("G{}", especie.id));
-  if (!a.repetido) {
-    // The stamp of the truck that brought the document, the first truck's for the others.
-    database::Query q(*db_, "SELECT G.ID_RECEBIMENTO_GADO FROM VORTA_PEC.DIA D\n"
-                            "  JOIN VORTA_PEC.GTA G ON G.ID_GTA = D.ID_GTA WHERE D.NUMERO_DIA = :N");
-    q.bindText("N", a.brinco).open();
-    if (!q.eof()) {
-      const auto it = lote->carimbo.find(q.field(0).asInteger());
-      if (it != lote->carimbo.end()) recebimento = it->second;
-    }
-  }
+  // The stamp of the truck that brought the document, the first truck's for the others.
+  if (const auto it = lote->carimbo.find(a.recebimento); !a.repetido && it != lote->carimbo.end())
+    recebimento = it->second;
   ev("key F10");
   ev(fmt::format("select dblkCarimbo {}", recebimento));
 

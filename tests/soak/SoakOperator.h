@@ -37,11 +37,11 @@ public:
 private:
   enum class Resultado { Feito, Morreu };
   Resultado animal(Animal& a);
-  void abre();
+  void abre(bool reinicio);
   void comeca(); // the start of a shift: the day, the lot, the reader's field
   nlohmann::json ev(const std::string& line);
   nlohmann::json scan(const std::string& code, bool torn = false);
-  void talvezMorra(const std::string& line);
+  [[noreturn]] void morre(const std::string& line, bool leitor);
   [[noreturn]] void terminou(const std::string& como);
   std::string texto(const char* campo) const;
   int passo() const;

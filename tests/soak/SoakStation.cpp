@@ -152,6 +152,15 @@ void SoakStation::noise(const std::string& bytes) { write(reader1_, bytes); }
 
 void SoakStation::killDuring(const std::string& line, int delayUs) {
   write(in_, line + "\n");
+  killAfter(delayUs);
+}
+
+void SoakStation::killDuringScan(const std::string& code, int delayUs) {
+  write(reader1_, kStart + code + kStop);
+  killAfter(delayUs);
+}
+
+void SoakStation::killAfter(int delayUs) {
   std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
   reap(true);
 }

@@ -50,6 +50,8 @@ public:
 
   // Sends the line without waiting, kills the host after `delayUs` and reaps it.
   void killDuring(const std::string& line, int delayUs);
+  // Writes the packet on reader 1, kills the host after `delayUs` and reaps it.
+  void killDuringScan(const std::string& code, int delayUs);
   void kill();
   // The host ended on its own: reaps it and tells how.
   std::string reapEnded();
@@ -60,6 +62,7 @@ private:
   nlohmann::json answer();
   void write(int fd, const std::string& bytes);
   void reap(bool killFirst);
+  void killAfter(int delayUs);
 
   StationSetup setup_;
   int reader1_ = -1, reader2_ = -1; // pty masters
