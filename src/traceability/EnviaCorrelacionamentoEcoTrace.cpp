@@ -62,10 +62,9 @@ void EnviaCorrelacionamentoEcoTrace(database::Connection& DBXConnection, std::in
   ecoTrace.setPrazo(std::chrono::steady_clock::now() + kPrazoCorrelacionamento);
 
   database::Query Q_Correlacionamento(DBXConnection, Q_CorrelacionamentoSql());
-  auto bindId = [&](const char* name, const database::Value& v) { bindIdTo(Q_Correlacionamento, name, v); };
-  bindId("id_lote_abate_1", idLoteAbate);
-  bindId("id_lote_abate_2", idLoteAbate);
-  bindId("id_registro_abate", idRegistroAbate);
+  bindIdTo(Q_Correlacionamento, "id_lote_abate_1", idLoteAbate);
+  bindIdTo(Q_Correlacionamento, "id_lote_abate_2", idLoteAbate);
+  bindIdTo(Q_Correlacionamento, "id_registro_abate", idRegistroAbate);
   ResultSet correlacionamento = ResultSet::read(Q_Correlacionamento);
   correlacionamento.first();
 

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -21,20 +22,32 @@ constexpr const char* kJson = "application/json";
 constexpr const char* kLogin = "/Ecotrace/Autenticacao";
 constexpr const char* kLoginIA = "/auth/get-token";
 
-// The mode's name as --reply spells it.
-const char* modeName(ReplyMode mode) {
-  switch (mode) {
-  case ReplyMode::Ok: return "ok";
-  case ReplyMode::Fail: return "fail";
-  case ReplyMode::FailText: return "fail-text";
-  case ReplyMode::HttpError: return "http-error";
-  case ReplyMode::HttpText: return "http-text";
-  case ReplyMode::NotJson: return "not-json";
-  case ReplyMode::Empty: return "empty";
-  case ReplyMode::Drop: return "drop";
-  }
+constexpr std::pair<ReplyMode, const char*> kModeNames[] = {
+    {ReplyMode::Ok, "ok"},
+    {ReplyMode::Fail, "fail"},
+    {ReplyMode::FailText, "fail-text"},
+    {ReplyMode::HttpError, "http-error"},
+    {ReplyMode::HttpText, "http-text"},
+    {ReplyMode::NotJson, "not-json"},
+    {ReplyMode::Empty, "empty"},
+    {ReplyMode::Drop, "drop"},
+};
+
+} // namespace
+
+const char* replyModeName(ReplyMode mode) {
+  for (const auto& [m, name] : kModeNames)
+    if (m == mode) return name;
   return "ok";
 }
+
+std::optional<ReplyMode> replyModeNamed(std::string_view name) {
+  for (const auto& [m, n] : kModeNames)
+    if (name == n) return m;
+  return std::nullopt;
+}
+
+namespace {
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -285,7 +298,8 @@ void EcoTraceStandin::handle(const httplib::Request& req, httplib::Response& res
   if (applies) waitFor(behaviour.delayMs);
 
   const std::string message = behaviour.message;
-  if (applies && (behaviour.mode != ReplyMode::Ok || behaviour.body)) {
+  const bool replaced = applies && (behaviour.mode != ReplyMode::Ok || behaviour.body);
+  if (replaced) {
     switch (behaviour.mode) {
     case ReplyMode::Ok: break;
     case ReplyMode::Fail:
@@ -324,9 +338,7 @@ void EcoTraceStandin::handle(const httplib::Request& req, httplib::Response& res
     answerOperation(req, res, convention(message.empty() ? "Registro recebido" : message, true));
   }
   const int status = res.status < 0 ? 200 : res.status;
-  recordAnswer(recorded,
-               applies && (behaviour.mode != ReplyMode::Ok || behaviour.body) ? modeName(behaviour.mode) : "ok",
-               applies ? behaviour.delayMs : 0, status);
+  recordAnswer(recorded, replaced ? replyModeName(behaviour.mode) : "ok", applies ? behaviour.delayMs : 0, status);
   if (!config_.quiet) std::cerr << fmt::format("{} {} -> {}\n", req.method, req.target, status) << std::flush;
 }
 

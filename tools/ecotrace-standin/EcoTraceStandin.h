@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,6 +35,10 @@ enum class ReplyMode {
   Empty,     // 200, no body
   Drop,      // headers announce a body, then the connection is dropped
 };
+
+// The mode's name as --reply spells it, and the mode of such a name (nothing for an unknown one).
+const char* replyModeName(ReplyMode mode);
+std::optional<ReplyMode> replyModeNamed(std::string_view name);
 
 struct PathBehaviour {
   ReplyMode mode = ReplyMode::Ok;

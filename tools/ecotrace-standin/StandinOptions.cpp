@@ -33,24 +33,9 @@ void setMode(PathBehaviour& b, const std::string& text) {
   const auto colon = text.find(':');
   const std::string name = text.substr(0, colon);
   const bool hasStatus = colon != std::string::npos;
-  if (name == "ok")
-    b.mode = ReplyMode::Ok;
-  else if (name == "fail")
-    b.mode = ReplyMode::Fail;
-  else if (name == "fail-text")
-    b.mode = ReplyMode::FailText;
-  else if (name == "http-error")
-    b.mode = ReplyMode::HttpError;
-  else if (name == "http-text")
-    b.mode = ReplyMode::HttpText;
-  else if (name == "not-json")
-    b.mode = ReplyMode::NotJson;
-  else if (name == "empty")
-    b.mode = ReplyMode::Empty;
-  else if (name == "drop")
-    b.mode = ReplyMode::Drop;
-  else
-    throw std::invalid_argument("--reply: unknown mode: " + text);
+  const auto mode = replyModeNamed(name);
+  if (!mode) throw std::invalid_argument("--reply: unknown mode: " + text);
+  b.mode = *mode;
   if (hasStatus) {
     if (b.mode != ReplyMode::HttpError && b.mode != ReplyMode::HttpText)
       throw std::invalid_argument("--reply: only http-error and http-text take a status: " + text);
