@@ -98,9 +98,13 @@ void TF_PontoControleRastreabilidade1::passoDoCampo(int key) {
   executa(key == VK_RETURN ? kPassoNenhum : key);
 }
 
-void TF_PontoControleRastreabilidade1::campoKeyDown(const std::string& name, int& key, ShiftState) {
+void TF_PontoControleRastreabilidade1::campoKeyDown(const std::string& name, int& key, ShiftState shift) {
   const bool modo2 = igual(Parametros.modoDesclassificacaoRastreab, 2);
-  if (name == edtBrinco.name) {
+  if (name == edtSequenciaAbate.name) {
+    // The reprint field has no step of its own: its Enter is the window's, which prints the
+    // second copy of the typed sequence (and puts the field away).
+    if (key == VK_RETURN) FormKeyDown(key, shift);
+  } else if (name == edtBrinco.name) {
     if (!enterOuFuncao(key)) {
       operacaoTela.brincoManual = 1;
       return;
@@ -151,7 +155,14 @@ void TF_PontoControleRastreabilidade1::campoKeyDown(const std::string& name, int
 }
 
 void TF_PontoControleRastreabilidade1::campoKeyPress(const std::string& name, std::string& key) {
-  if (name == edtSexo.name) {
+  if (name == edtSequenciaAbate.name) {
+    // The field was put away by its Enter: that Enter's character ends there, and from now on
+    // no field has the focus, so the window takes the keys (a reader's wedge scan included).
+    if (!podeFocar(name)) {
+      key.clear();
+      SetFocus("");
+    }
+  } else if (name == edtSexo.name) {
     if (key == "\b") return;
     std::string k = key;
     if (k.size() == 1) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));

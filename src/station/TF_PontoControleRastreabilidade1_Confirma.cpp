@@ -164,8 +164,14 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick() {
     // The operator has been told what is missing; nothing was written.
   }
 
-  // 20. A keyboard reader always gets the ear-tag field back.
-  if (igual(Parametros.tipo_leitor, "L")) executa(VK_F2);
+  // 20. A keyboard reader always gets the ear-tag field back. Its screen preparation repaints
+  // the message line; the message the confirmation left there keeps its colour.
+  if (igual(Parametros.tipo_leitor, "L")) {
+    const std::string mensagem = lblMensagem.caption;
+    const Color cor = lblMensagem.fontColor;
+    executa(VK_F2);
+    if (lblMensagem.caption == mensagem) lblMensagem.fontColor = cor;
+  }
 }
 
 void TF_PontoControleRastreabilidade1::registra() {

@@ -3,6 +3,7 @@
 #include "station/TF_PontoControleRastreabilidade1.h"
 
 #include "database/SharedHelpers.h"
+#include "station/Texto.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,11 +12,9 @@ namespace pcr1::station {
 
 namespace {
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+// Codes come from readers that end a packet with Tab, CR or LF as well as from the keyboard:
+// control characters are blanks like the space.
+std::string trim(const std::string& s) { return semBrancos(s); }
 
 std::string upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -279,6 +278,9 @@ void TF_PontoControleRastreabilidade1::proximoPassoAposBrinco() {
 
 void TF_PontoControleRastreabilidade1::ProcessaCodigoLido(const std::string& lido) {
   LimpaMensagens();
+  // Each code starts from the line as the screen preparation leaves it: a message that states
+  // no colour of its own does not inherit the red of the previous code's.
+  lblMensagem.fontColor = clWhite;
   const std::string codigo = trim(lido);
   static const std::pair<const char*, int> comandos[] = {
       {"900000", VK_F12}, {"F11", VK_F11}, {"F1", VK_F1}, {"F2", VK_F2}, {"F3", VK_F3}, {"F4", VK_F4},
@@ -435,8 +437,10 @@ void TF_PontoControleRastreabilidade1::FormKeyDown(int& key, ShiftState shift) {
 }
 
 void TF_PontoControleRastreabilidade1::FormKeyPress(std::string& key) {
-  // Enter moves to the next field, as Tab would, and never reaches the field.
-  if (key == "\r") {
+  // Enter moves to the next field, as Tab would, and never reaches the field. The Enter that
+  // ends a wedge scan is the scan's own: moving on first would land in whatever field comes
+  // next (the badge field takes its step with it) and the code would be read there.
+  if (key == "\r" && vCodigoBarraUSB.empty()) {
     FocaProximo();
     key.clear();
   }

@@ -117,6 +117,25 @@ TEST_F(LeitoresTest, PacketsOfTheBarcodeReaderReachTheDispatcherOneEventEach) {
   EXPECT_EQ(salvo->Port, "COM7");
 }
 
+TEST_F(LeitoresTest, ControlCharactersAroundACodeAreBlanks) {
+  auto& t = abre(leitorSerial());
+  driver->dialogs().queueAnswer(std::to_string(lote.lot));
+  t.KeyDown(VK_F3, {});
+  pty1.send("\x02" + lote.numbers[0] + "\r");
+  ASSERT_EQ(entrega(1), 1);
+  ASSERT_TRUE(t.operacaoTela.leuBrinco);
+  // A reader configured to end its codes with a Tab sends it inside the packet.
+  pty1.send("\x02"
+            "F6\t\r");
+  ASSERT_EQ(entrega(1), 1);
+  EXPECT_EQ(t.operacaoTela.atalhoAcionado, VK_F6) << "the age step, not a badge \"F6\"";
+  EXPECT_EQ(t.focused, "edtIdade");
+  pty1.send("\x02\tI\x0b"
+            "3\r");
+  ASSERT_EQ(entrega(1), 1);
+  EXPECT_EQ(t.edtIdade.text, "3") << "the rest after a prefix is trimmed the same way";
+}
+
 TEST_F(LeitoresTest, TheRfidReaderFeedsTheRfidField) {
   // Reader 2 keeps the packet reader's start string (empty) when the row's is empty.
   auto& t = abre({{"TERMINAL_SEM_PORTA_SERIAL", 0},

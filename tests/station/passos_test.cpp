@@ -85,15 +85,6 @@ TEST_F(PassosTest, AgeAndReasonCodes) {
   EXPECT_FALSE(f.RegistroAbate.anomalias.desclassificadoCanaleta) << "leaving the empty list clears the flag";
 }
 
-TEST_F(PassosTest, CommandCodesRunTheirSteps) {
-  auto& f = comBrinco();
-  f.ProcessaCodigoLido(" F6 ");
-  EXPECT_EQ(f.operacaoTela.atalhoAcionado, VK_F6);
-  EXPECT_EQ(f.focused, "edtIdade");
-  f.ProcessaCodigoLido("F2");
-  EXPECT_EQ(f.focused, "edtBrinco");
-}
-
 TEST_F(PassosTest, AWedgeScanDispatchesOnlyWhileNoFieldHasTheFocus) {
   auto& f = comBrinco();
   f.SetFocus("");

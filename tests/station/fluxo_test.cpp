@@ -1,0 +1,261 @@
+// The station's flow as the operator and the readers drive it, through the headless driver:
+// wedge scans, command codes, the message line's colours and the second copy by sequence.
+
+#include "ConfirmaFixture.h"
+
+namespace pcr1::station {
+namespace {
+
+using database::Value;
+
+class FluxoTest : public testsupport::ConfirmaFixture {};
+
+TEST_F(FluxoTest, AWedgeScanIsReadInTheStepTheStationWasIn) {
+  // The badge is read here, so its field can take the focus: the Enter that ends the scan must
+  // not move there first and turn the ear tag into a badge.
+  empresa();
+  workstation({{"TIPO_LEITOR", "S"}});
+  lot();
+  start();
+  ASSERT_EQ(run({"state"})["step"], VK_F2);
+  const auto s = run({"wedge " + lote.numbers[0]});
+  EXPECT_EQ(s["fields"]["edtBrinco"], lote.numbers[0]) << s.dump();
+  EXPECT_NE(s["fields"]["edtCracha"], lote.numbers[0]);
+  EXPECT_NE(s["message"], "Informe o BRINCO para poder continuar!");
+  EXPECT_EQ(s["step"], VK_F5) << "the next step after an accepted ear tag";
+  EXPECT_TRUE(f->operacaoTela.leuBrinco);
+  // A command code by wedge runs its step from there.
+  EXPECT_EQ(run({"wedge F6"})["focused"], "edtIdade");
+}
+
+TEST_F(FluxoTest, CommandCodesRunTheirStepsAndFocusTheirFields) {
+  empresa({{"METODO_IDENTIFICA_ANIMAL_ABATE", "C"}, {"INFORMA_GENERO_PRIMEIRO_PONTO", 1}});
+  workstation({{"TIPO_LEITOR", "S"}});
+  lot();
+  start();
+  run({"scan " + lote.numbers[0], "scan I2"});
+  struct Caso {
+    const char* codigo;
+    int passo;
+    const char* campo;
+  };
+  const Caso casos[] = {
+      {"F4", VK_F4, "edtCracha"},
+      {"F5", VK_F5, "edtSexo"},
+      {"F6", VK_F6, "edtIdade"},
+      {"F7", VK_F7, "dblkRaca"},
+      {"F8", VK_F8, "dblkDesclassificacao"},
+      {"F9", VK_F9, "DBLkGenero"},
+      {"F2", VK_F2, "edtBrinco"},
+      // Hidden typification and quality row: the step is recorded, nothing takes the focus.
+      {"F1", VK_F1, "edtBrinco"},
+      {"F11", VK_F11, "edtBrinco"},
+      // The confirmation's own checks run; the badge is still missing.
+      {"900000", VK_F4, "edtBrinco"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    const auto s = run({std::string("scan ") + c.codigo});
+    EXPECT_EQ(s["step"], c.passo) << s.dump();
+    EXPECT_EQ(s["focused"], c.campo);
+  }
+}
+
+TEST_F(FluxoTest, TheSecondCopyIsTypedAndConfirmedWithEnter) {
+  empresa();
+  workstation({{"TIPO_LEITOR", "S"}});
+  lot();
+  start();
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(animal(lote.numbers[static_cast<std::size_t>(i)])["message"], "CONFIRMADO!");
+  label("id.txt");
+  label("couro.txt");
+
+  auto s = run({"answer identificacao|couro", "click SpeedButton2"});
+  ASSERT_EQ(s["focused"], "edtSequenciaAbate");
+  s = run({"type 1", "key Enter"});
+  EXPECT_EQ(label("id.txt"), "ID 1 0001\r\n");
+  EXPECT_EQ(label("couro.txt"), "COURO 1\r\n");
+  EXPECT_FALSE(f->PanelSequenciaAbate.visible);
+  EXPECT_EQ(f->edtSequenciaAbate.text, "");
+  EXPECT_EQ(s["focused"], "") << "the window takes the keys again";
+  EXPECT_EQ(registros(), 2) << "a reprint writes nothing";
+
+  // A sequence nobody has: said once per label, nothing printed.
+  s = run({"answer identificacao", "click SpeedButton2", "type 9", "key Enter"});
+  EXPECT_EQ(label("id.txt"), "");
+  EXPECT_FALSE(f->PanelSequenciaAbate.visible);
+  EXPECT_EQ(s["focused"], "");
+  // An empty field only puts the field away.
+  s = run({"answer identificacao", "click SpeedButton2", "key Enter"});
+  EXPECT_EQ(label("id.txt"), "");
+  EXPECT_FALSE(f->PanelSequenciaAbate.visible);
+}
+
+TEST_F(FluxoTest, TheDocumentDuplicateSeesARegistrationOfAnotherStation) {
+  empresa();
+  workstation({{"TIPO_LEITOR", "S"}});
+  lot();
+  start();
+  auto s = run({"scan " + lote.numbers[0], "scan S1", "scan I2"});
+  ASSERT_TRUE(s["confirmEnabled"].get<bool>()) << s.dump();
+  // Meanwhile another station registers the same document.
+  plant.insert("VORTA_PEC.REGISTRO_ABATE", {{"ID_REGISTRO_ABATE", 500},
+                                            {"DATA_ABATE", "2024-03-15 00:00:00"},
+                                            {"CODIGO_EMPRESA", 1},
+                                            {"NUMERO_BRINCO", lote.numbers[0]},
+                                            {"ID_DIA", static_cast<long long>(lote.documents[0])},
+                                            {"ID_LOTE_ABATE", static_cast<long long>(lote.lot)},
+                                            {"SEQUENCIA_ABATE", 7},
+                                            {"RESULTADO_CLASSIFICACAO", "EX"},
+                                            {"MANUAL", 0}});
+  s = run({"key F12"});
+  EXPECT_EQ(s["message"], "Atenção! Brinco já registrado na sequência 007");
+  EXPECT_EQ(s["technical"], "Mensagem Técnica:  ");
+  EXPECT_EQ(s["step"], VK_F2);
+  EXPECT_EQ(registros(), 1) << "only the other station's row";
+}
+
+// The colour of the message line after an event, at both reader types.
+struct Cor {
+  const char* nome;
+  const char* leitor;
+  testsupport::Row parametros;
+  enum { Nada, ServicoFalha, LayoutFalha, JaLido } preparo;
+  std::vector<std::string> eventos; // "<tag>" stands for the lot's first document
+  const char* mensagem;
+  const char* cor;
+  int passo;
+  const char* campo; // nullptr: not checked
+};
+
+void PrintTo(const Cor& c, std::ostream* os) { *os << c.nome; }
+
+class FluxoCores : public testsupport::ConfirmaFixture, public ::testing::WithParamInterface<Cor> {};
+
+TEST_P(FluxoCores, EachMessageKeepsItsColour) {
+  const Cor& c = GetParam();
+  empresa(c.parametros);
+  workstation({{"TIPO_LEITOR", c.leitor}});
+  lot();
+  if (c.preparo == Cor::ServicoFalha) {
+    service();
+    standin::PathBehaviour falha;
+    falha.mode = standin::ReplyMode::HttpError;
+    standin->setBehaviour("/abate/correlacionamento", falha);
+  } else if (c.preparo == Cor::LayoutFalha) {
+    plant.exec("UPDATE VORTA_VEN.LAYOUT_EXP SET SQL = 'SELECT * FROM NO_SUCH_TABLE' WHERE ID_LAYOUT_EXP = 1");
+  } else if (c.preparo == Cor::JaLido) {
+    registra(lote.lot, "900000000000001");
+  }
+  start();
+  if (std::string(c.leitor) == "L") run({"key F2"});
+  std::vector<std::string> eventos;
+  for (const auto& e : c.eventos) {
+    const auto at = e.find("<tag>");
+    eventos.push_back(at == std::string::npos ? e : e.substr(0, at) + lote.numbers[0]);
+  }
+
+  const auto s = run(eventos);
+  EXPECT_EQ(s["message"], c.mensagem) << s.dump();
+  EXPECT_EQ(s["messageColor"], c.cor);
+  EXPECT_EQ(s["step"], c.passo);
+  if (c.campo != nullptr) {
+    EXPECT_EQ(s["focused"], c.campo);
+  }
+}
+
+const std::vector<std::string> kAnimalCompleto{"scan <tag>", "scan S1", "scan I2", "key F12"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Confirmacao, FluxoCores,
+    ::testing::Values(
+        // A keyboard reader gets the ear-tag field back; the message keeps its colour.
+        Cor{"KeyboardCorrelationFailure",
+            "L",
+            {},
+            Cor::ServicoFalha,
+            kAnimalCompleto,
+            "Falha na Integração Ecotrace - Correlacionamento",
+            "red",
+            VK_F2,
+            "edtBrinco"},
+        Cor{"KeyboardStampMissing",
+            "L",
+            {{"INFORMAR_VEICULO_PONTO1", 1}},
+            Cor::Nada,
+            kAnimalCompleto,
+            "Informe o CARIMBO para poder CONFIRMAR!",
+            "red",
+            VK_F2,
+            "edtBrinco"},
+        Cor{"KeyboardLabelFailure",
+            "L",
+            {},
+            Cor::LayoutFalha,
+            kAnimalCompleto,
+            "Atenção! Falha na Impressão da Etiqueta! Sequência: 1",
+            "red",
+            VK_F2,
+            "edtBrinco"},
+        Cor{"KeyboardSexMissing",
+            "L",
+            {},
+            Cor::Nada,
+            {"scan NR", "key F12"},
+            "Informe o SEXO para poder CONFIRMAR!",
+            "white",
+            VK_F2,
+            "edtBrinco"},
+        Cor{"KeyboardConfirmed", "L", {}, Cor::Nada, kAnimalCompleto, "CONFIRMADO!", "white", VK_F2, "edtBrinco"},
+        // The confirmation's checks at a serial reader, with the step each one sends to.
+        Cor{"SerialBadgeMissing",
+            "S",
+            {{"METODO_IDENTIFICA_ANIMAL_ABATE", "C"}},
+            Cor::Nada,
+            kAnimalCompleto,
+            "Informe o CRACHÁ para poder CONFIRMAR!",
+            "white",
+            VK_F4,
+            nullptr},
+        Cor{"SerialGenderMissing",
+            "S",
+            {{"INFORMA_GENERO_PRIMEIRO_PONTO", 1}},
+            Cor::Nada,
+            kAnimalCompleto,
+            "Informe o GÊNERO para poder CONFIRMAR!",
+            "white",
+            VK_F9,
+            nullptr},
+        Cor{"SerialStampMissing",
+            "S",
+            {{"INFORMAR_VEICULO_PONTO1", 1}},
+            Cor::Nada,
+            kAnimalCompleto,
+            "Informe o CARIMBO para poder CONFIRMAR!",
+            "red",
+            VK_F10,
+            nullptr},
+        Cor{"SerialCorrelationFailure",
+            "S",
+            {},
+            Cor::ServicoFalha,
+            kAnimalCompleto,
+            "Falha na Integração Ecotrace - Correlacionamento",
+            "red",
+            VK_F12,
+            nullptr},
+        // A message with no colour of its own starts from the prepared line, not the last code's red.
+        Cor{"NoDocumentAfterARefusedTag",
+            "S",
+            {},
+            Cor::JaLido,
+            {"scan 900000000000001", "scan 900000000000002"},
+            "D.I.A. Não Localizado!",
+            "white",
+            VK_F5,
+            nullptr},
+        Cor{"RefusedTag", "S", {}, Cor::JaLido, {"scan 900000000000001"}, "Brinco já foi lido", "red", VK_F2, nullptr}),
+    [](const ::testing::TestParamInfo<Cor>& i) { return std::string(i.param.nome); });
+
+} // namespace
+} // namespace pcr1::station
