@@ -120,8 +120,10 @@ struct Cor {
   const char* nome;
   const char* leitor;
   testsupport::Row parametros;
-  enum { Nada, ServicoFalha, LayoutFalha, JaLido } preparo;
-  std::vector<std::string> eventos; // "<tag>" stands for the lot's first document
+  enum { Nada, ServicoFalha, LayoutFalha, JaLido, GeneroSemClassificacao, GeneroFemea, Rfid } preparo;
+  // "<tag>" stands for the lot's first document, "<genero>" for the gender put in the plant;
+  // "<outra estacao>" is another station registering the RFID identifier read here.
+  std::vector<std::string> eventos;
   const char* mensagem;
   const char* cor;
   int passo;
@@ -147,14 +149,35 @@ TEST_P(FluxoCores, EachMessageKeepsItsColour) {
   } else if (c.preparo == Cor::JaLido) {
     registra(lote.lot, "900000000000001");
   }
+  // A gender every band may choose; it has a weighing classification unless the case is about
+  // that, and is female when the case is about the sex.
+  std::int64_t genero = 0;
+  if (c.preparo == Cor::GeneroSemClassificacao || c.preparo == Cor::GeneroFemea) {
+    plant.insert("VORTA_PEC.GENERO", {{"ID_GENERO", 2}, {"DESCRICAO", "QUALQUER"}});
+    genero = plant.addSpecies("MISTO", c.preparo == Cor::GeneroFemea ? "F" : "M");
+    plant.exec(fmt::format("UPDATE VORTA_PEC.ESPECIE_GADO SET ID_GENERO = 2 WHERE ID_ESPECIE_GADO = {}", genero));
+    if (c.preparo == Cor::GeneroFemea)
+      plant.insert("VORTA_PEC.CLASSIFICACAO_PESAGEM", {{"ID_CLASSIFICACAO_PESAGEM", 1},
+                                                       {"CODIGO_EMPRESA", 1},
+                                                       {"ID_ESPECIE_GADO", static_cast<long long>(genero)}});
+  }
+  if (c.preparo == Cor::Rfid) plant.exec("UPDATE VORTA_PCP.PARAMETRO_BALANCA SET ATIVA_LEITOR_2 = 1");
   start();
   if (std::string(c.leitor) == "L") run({"key F2"});
+  const auto troca = [](std::string e, const std::string& marca, const std::string& valor) {
+    const auto at = e.find(marca);
+    return at == std::string::npos ? e : e.replace(at, marca.size(), valor);
+  };
   std::vector<std::string> eventos;
   for (const auto& e : c.eventos) {
-    const auto at = e.find("<tag>");
-    eventos.push_back(at == std::string::npos ? e : e.substr(0, at) + lote.numbers[0]);
+    if (e == "<outra estacao>") {
+      run(eventos);
+      eventos.clear();
+      registra(lote.lot, "900000000000009", {{"TAG_RFID", "982000000000007"}});
+      continue;
+    }
+    eventos.push_back(troca(troca(e, "<tag>", lote.numbers[0]), "<genero>", std::to_string(genero)));
   }
-
   const auto s = run(eventos);
   EXPECT_EQ(s["message"], c.mensagem) << s.dump();
   EXPECT_EQ(s["messageColor"], c.cor);
@@ -242,6 +265,34 @@ INSTANTIATE_TEST_SUITE_P(
             kAnimalCompleto,
             "Falha na Integração Ecotrace - Correlacionamento",
             "red",
+            VK_F12,
+            nullptr},
+        Cor{"SerialNoWeighingClassification",
+            "S",
+            {{"INFORMA_GENERO_PRIMEIRO_PONTO", 1}, {"ABATE_GENERO_NAO_NEGOCIADO", 1}},
+            Cor::GeneroSemClassificacao,
+            {"scan <tag>", "scan S1", "scan I2", "scan G<genero>", "key F12"},
+            "Não existe Classificação Pesagem para o Gênero Selecionado!",
+            "red",
+            VK_F9,
+            nullptr},
+        Cor{"SerialSexDiffersFromTheGender",
+            "S",
+            {{"INFORMA_GENERO_PRIMEIRO_PONTO", 1}, {"ABATE_GENERO_NAO_NEGOCIADO", 1}},
+            Cor::GeneroFemea,
+            {"scan <tag>", "scan S2", "scan I2", "scan G<genero>", "scan S1", "key F12"},
+            "Sexo informado difere do Sexo do Gênero Selecionado!",
+            "red",
+            VK_F5,
+            nullptr},
+        // Check 1: the RFID identifier was registered meanwhile; the step stays where it was.
+        Cor{"SerialRfidRegisteredMeanwhile",
+            "S",
+            {},
+            Cor::Rfid,
+            {"scan <tag>", "scan S1", "scan I2", "rfid 982000000000007", "<outra estacao>", "key F12"},
+            "O Identificador RFID já foi lido neste lote!",
+            "white",
             VK_F12,
             nullptr},
         // A message with no colour of its own starts from the prepared line, not the last code's red.
