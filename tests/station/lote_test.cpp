@@ -39,31 +39,42 @@ protected:
 };
 
 TEST_F(LoteTest, TheScheduleTakesTheLotWhoseBlockHoldsTheNextSequence) {
+  // Blocks 1-10, 11-30 and 31-45; each row is the day after that many registrations.
   company({{"UTILIZA_SEQ_ESCALA_ABATE", 1}});
   tresLotes();
-  for (int s = 1; s <= 12; ++s) registra(1, lotes[s <= 10 ? 0 : 1].lot, s);
-  auto& f = open();
-  EXPECT_TRUE(f.operacaoTela.selecionouLoteAbate);
-  EXPECT_EQ(f.RegistroAbate.idLoteAbate, Value(static_cast<long long>(lotes[1].lot)));
-  EXPECT_EQ(f.RegistroAbate.quantidadeCbLote, Value(20));
-  EXPECT_EQ(f.RegistroAbate.quantidadeCbAbatidaLote, Value(2));
-  EXPECT_EQ(f.lblMensagem.caption, "Está parametrizado para seguir a sequência da ESCALA DE ABATE.");
-  EXPECT_EQ(f.lblDescricaoSeqAbate.caption, "13");
-  EXPECT_EQ(f.lblDescricaoQtd.caption, "2 - 20");
-  EXPECT_EQ(f.operacaoTela.atalhoAcionado, VK_F2) << "the lot is chosen: waiting for the ear tag";
-  EXPECT_TRUE(f.pnlAguardandoBrinco.visible);
-}
-
-TEST_F(LoteTest, AFullDayHasNoLot) {
-  company({{"UTILIZA_SEQ_ESCALA_ABATE", 1}});
-  tresLotes();
-  for (int s = 1; s <= 45; ++s) registra(1, lotes[2].lot, s);
-  auto& f = open();
-  EXPECT_FALSE(f.operacaoTela.selecionouLoteAbate);
-  EXPECT_TRUE(f.RegistroAbate.idLoteAbate.isNull());
-  f.operacaoTela.atalhoAcionado = VK_F2;
-  f.ExecutaPasso();
-  EXPECT_EQ(f.lblMensagem.caption, "Selecione o Lote para informar o Brinco!");
+  struct Caso {
+    int registradas;
+    int lote; // -1: no lot
+    int abatidas;
+  };
+  const Caso casos[] = {{0, 0, 0}, {9, 0, 9}, {10, 1, 0}, {29, 1, 19}, {30, 2, 0}, {44, 2, 14}, {45, -1, 0}};
+  const int cabecas[] = {10, 20, 15};
+  int feitas = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.registradas);
+    for (; feitas < c.registradas; ++feitas) {
+      const int s = feitas + 1;
+      registra(1, lotes[s <= 10 ? 0 : s <= 30 ? 1 : 2].lot, s);
+    }
+    auto& f = open();
+    if (c.lote < 0) {
+      EXPECT_FALSE(f.operacaoTela.selecionouLoteAbate);
+      EXPECT_TRUE(f.RegistroAbate.idLoteAbate.isNull());
+      f.KeyDown(VK_F2, {});
+      EXPECT_EQ(f.lblMensagem.caption, "Selecione o Lote para informar o Brinco!");
+      continue;
+    }
+    const auto i = static_cast<std::size_t>(c.lote);
+    EXPECT_TRUE(f.operacaoTela.selecionouLoteAbate);
+    EXPECT_EQ(f.RegistroAbate.idLoteAbate, Value(static_cast<long long>(lotes[i].lot)));
+    EXPECT_EQ(f.RegistroAbate.quantidadeCbLote, Value(cabecas[i]));
+    EXPECT_EQ(f.RegistroAbate.quantidadeCbAbatidaLote, Value(c.abatidas));
+    EXPECT_EQ(f.lblMensagem.caption, "Está parametrizado para seguir a sequência da ESCALA DE ABATE.");
+    EXPECT_EQ(f.lblDescricaoSeqAbate.caption, std::to_string(c.registradas + 1));
+    EXPECT_EQ(f.lblDescricaoQtd.caption, std::to_string(c.abatidas) + " - " + std::to_string(cabecas[i]));
+    EXPECT_EQ(f.operacaoTela.atalhoAcionado, VK_F2) << "the lot is chosen: waiting for the ear tag";
+    EXPECT_TRUE(f.pnlAguardandoBrinco.visible);
+  }
 }
 
 TEST_F(LoteTest, PerLotNumberingStartsEachLotAtItsBlock) {
