@@ -310,3 +310,63 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace pcr1::station
+
+namespace pcr1::station {
+namespace {
+
+class FluxoLote : public testsupport::ConfirmaFixture {
+protected:
+  void SetUp() override {
+    ConfirmaFixture::SetUp();
+    workstation({{"TIPO_LEITOR", "S"}});
+  }
+};
+
+TEST_F(FluxoLote, ADowngradedDestinationDecidesInsteadOfTheLotsOwn) {
+  // The lot's own destination disqualifies a sex that differs from the document; the one it is
+  // downgraded to does not.
+  empresa();
+  lot();
+  const auto rebaixado = destinoUE({});
+  plant.exec(fmt::format("UPDATE VORTA_PEC.LOTE_ABATE SET ID_DESTINO_REBAIXADO = {} WHERE ID_LOTE_ABATE = {}",
+                         rebaixado, lote.lot));
+  start();
+  auto s = run({"state"});
+  EXPECT_EQ(s["fields"]["lblDescricaoDestino"], siglaDestino(rebaixado));
+  s = run({"scan " + lote.numbers[0], "scan S2", "scan I2"});
+  EXPECT_EQ(s["anomalies"], nlohmann::json::array()) << "the differing sex does not count here";
+  s = run({"key F12"});
+  ASSERT_EQ(s["message"], "CONFIRMADO!") << s.dump();
+  EXPECT_EQ(registro(1)[3].asText(), "EX");
+  EXPECT_TRUE(historico(registro(1)[0].asInteger()).empty());
+}
+
+TEST_F(FluxoLote, DocumentsAreReachedThroughTheLotsGtasWhenThePlantRegistersThem) {
+  empresa();
+  lot();
+  // The GTA is tied to the lot but not to a pen of it: only the plant that registers GTAs by
+  // lot finds its documents.
+  testsupport::LotOptions outro;
+  outro.sequence = 2;
+  const auto outroLote = plant.addLot(outro);
+  plant.exec(fmt::format("UPDATE VORTA_PEC.GTA SET ID_RECEBIMENTO_GADO = {} WHERE ID_GTA = {}", outroLote.reception,
+                         lote.gta));
+  start();
+  struct Caso {
+    const char* cadastra;
+    const char* mensagem;
+  };
+  const Caso casos[] = {{"0", "D.I.A. Não Localizado!"}, {"NULL", "D.I.A. Não Localizado!"}, {"1", "Brinco OK"}};
+  std::size_t documento = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.cadastra);
+    plant.exec(std::string("UPDATE VORTA_PEC.PARAMETROS SET CADASTRAR_GTA_LOTE_ABATE = ") + c.cadastra);
+    EXPECT_EQ(run({"scan F2", "scan " + lote.numbers[documento++]})["message"], c.mensagem);
+  }
+  const auto s = run({"scan S1", "scan I2", "key F12"});
+  ASSERT_EQ(s["message"], "CONFIRMADO!") << s.dump();
+  EXPECT_EQ(registro(1)[7].asInteger(), lote.documents[documento - 1]) << "registered under its document";
+}
+
+} // namespace
+} // namespace pcr1::station
