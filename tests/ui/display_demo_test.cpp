@@ -145,9 +145,19 @@ TEST(DisplayDemo, AnEarTagTypedAtTheSimulatorReachesTheStationWindow) {
   const auto xvfb = onPath("Xvfb");
   if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the window on an X server is not tried";
 
-  const fs::path work = fs::temp_directory_path() / ("pcr1-display-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work);
+  // Removed last, whatever assertion ends the test: the processes in it end before.
+  struct Folder {
+    fs::path path = fs::temp_directory_path() / ("pcr1-display-" + std::to_string(::getpid()));
+    Folder() {
+      fs::remove_all(path);
+      fs::create_directories(path);
+    }
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } folder;
+  const fs::path& work = folder.path;
   const std::string bin = binDir();
   ASSERT_EQ(std::system(("cd '" + work.string() + "' && '" + bin + "/pcr1-plantdb' demo plant >/dev/null").c_str()), 0);
 
@@ -168,10 +178,9 @@ TEST(DisplayDemo, AnEarTagTypedAtTheSimulatorReachesTheStationWindow) {
   // Xvfb writes the display number it took to the pipe once it accepts clients.
   int displayPipe[2];
   ASSERT_EQ(::pipe2(displayPipe, O_CLOEXEC), 0);
-  std::optional<Child> server;
-  server.emplace(std::vector<std::string>{xvfb->string(), "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
-                                          "1366x768x24", "-nolisten", "tcp", "-fbdir", work.string()},
-                 work, work / "xvfb.log", -1, std::map<std::string, std::string>{}, displayPipe[1]);
+  const Child server(std::vector<std::string>{xvfb->string(), "-displayfd", std::to_string(displayPipe[1]), "-screen",
+                                              "0", "1366x768x24", "-nolisten", "tcp", "-fbdir", work.string()},
+                     work, work / "xvfb.log", -1, std::map<std::string, std::string>{}, displayPipe[1]);
   ::close(displayPipe[1]);
   std::string display;
   pollfd p{displayPipe[0], POLLIN, 0};
@@ -209,8 +218,6 @@ TEST(DisplayDemo, AnEarTagTypedAtTheSimulatorReachesTheStationWindow) {
     EXPECT_TRUE(demo.running()) << readFile(work / "demo.log");
     ::close(terminal[1]);
   }
-  server.reset();
-  fs::remove_all(work);
 }
 
 } // namespace
