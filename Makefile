@@ -30,14 +30,7 @@ demo: build
 	@build/bin/pcr1-plantdb demo $(DEMO_DIR)
 	@build/bin/pcr1-plantdb check $(DEMO_DIR)
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  build/bin/ecotrace-standin --record $(DEMO_DIR)/ecotrace-requests.jsonl >$(DEMO_DIR)/ecotrace-standin.log 2>&1 & \
-	  standin=$$!; \
-	  build/bin/pcr1-reader-sim --link $(DEMO_DIR)/leitor <&0 & \
-	  sim=$$!; trap 'kill $$standin $$sim 2>/dev/null' EXIT; \
-	  echo "The traceability stand-in listens on 127.0.0.1:8089 (requests in $(DEMO_DIR)/ecotrace-requests.jsonl)."; \
-	  for i in $$(seq 50); do [ -e $(DEMO_DIR)/leitor ] && break; sleep 0.1; done; \
-	  echo "Reader 1 of the station is the simulator: type an ear tag here and Enter to scan it (choose a lot with F3 first)."; \
-	  PCR1_CONFIG=$(DEMO_DIR)/pcr1.conf build/bin/pcr1-host --reader1 $(DEMO_DIR)/leitor $(DEMO_DIR)/demo.conn; \
+	  scripts/demo-window $(DEMO_DIR); \
 	else \
 	  echo "No display: a scripted morning runs on the headless station, its reader fed by the simulator."; \
 	  scripts/demo-morning $(DEMO_DIR); \

@@ -17,6 +17,11 @@ struct ReaderOverrides {
   std::optional<std::string> leitor2;
 };
 
+// The port of a reader as given for the run: a path (anything with a slash, or a file of that
+// name in the working directory) made absolute, so a relative path names the same device as it
+// did where it was typed; any other text stays a port name (COMn, a name of the port map).
+std::string readerOverridePort(const std::string& dado);
+
 // The overrides of this process (none unless the host program sets them at start).
 ReaderOverrides& readerOverrides();
 // Applies them to a workstation record just read.

@@ -84,7 +84,7 @@ struct CheckList : Control {
   };
   std::vector<Item> items;
   bool droppedDown = false;
-  std::string searchText;
+  int itemIndex = -1; // the item under the list's cursor, which the incremental search moves; -1: none
   bool anyChecked() const;
 };
 

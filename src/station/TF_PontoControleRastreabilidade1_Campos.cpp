@@ -38,8 +38,21 @@ void TF_PontoControleRastreabilidade1::pesquisaIncremental(const std::string& na
     return;
   }
   *texto += static_cast<char>(key);
+  if (name == dblkDesclassificacao.name) {
+    // The check list shows the acronyms; its rows are the reasons, found by their description.
+    const auto& itens = dblkDesclassificacao.items;
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+      const auto motivo = std::find_if(listaMotivos.begin(), listaMotivos.end(),
+                                       [&](const auto& m) { return m.first == itens[i].text; });
+      if (motivo != listaMotivos.end() && comecaSemCaixa(motivo->second, *texto)) {
+        dblkDesclassificacao.itemIndex = static_cast<int>(i);
+        return;
+      }
+    }
+    return;
+  }
   Control* c = control(name);
-  if (c == nullptr || c->kind != ControlKind::Lookup) return; // the reason list keeps only the text
+  if (c == nullptr || c->kind != ControlKind::Lookup) return;
   auto* lista = static_cast<LookupList*>(c);
   const std::string campo = name == dblkCarimbo.name ? "CARIMBO_RECEPCAO" : "DESCRICAO";
   for (std::size_t i = 0; i < lista->rows.size(); ++i) {

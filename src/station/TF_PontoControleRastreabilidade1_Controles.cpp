@@ -42,9 +42,9 @@ struct Builder {
     f.fontColor = clBlue;
     return f;
   }
-  Control& legenda(Control& c, const char* tecla, int top, int left, const char* hint) {
+  Control& legenda(Control& c, const char* tecla, int top, int left, const char* hint, int altura = 52) {
     Control& l = add(c, (std::string("pnlAtalho") + tecla).c_str(), ControlKind::Legend, "pnlEstacao",
-                     {left, top, kLarguraLegenda, 52});
+                     {left, top, kLarguraLegenda, altura});
     l.name = std::string("pnlAtalho") + tecla;
     l.caption = tecla;
     l.hint = hint;
@@ -63,7 +63,7 @@ struct Builder {
   }
   LookupList& lista(LookupList& l, const char* name, const char* parent, Rect r, const char* key, const char* display) {
     add(l, name, ControlKind::Lookup, parent, r);
-    l.fontPixels = 24;
+    l.fontPixels = kFonteCampo;
     l.fontColor = clBlue;
     l.keyField = key;
     l.listField = display;
@@ -112,17 +112,18 @@ void TF_PontoControleRastreabilidade1::criaControles() {
 
   // Row 1: lot and slaughter date.
   b.legenda(pnlAtalhoF3, "F3", 44, 8, "Escolha o Lote");
-  b.panel(pnlLote, "pnlLote", E, {52, 44, 500, 52});
-  b.titulo(lblTituloSeqLote, "lblTituloSeqLote", "pnlLote", {56, 46, 150, 16}, "Seq. Lote");
-  b.figura(lblDescricaoLote, "lblDescricaoLote", "pnlLote", {56, 60, 150, 34});
-  b.titulo(lblTituloQuantidade, "lblTituloQuantidade", "pnlLote", {210, 46, 170, 16}, "Quantidade");
-  b.figura(lblDescricaoQtd, "lblDescricaoQtd", "pnlLote", {210, 60, 170, 34});
-  b.titulo(lblTituloHabilitacao, "lblTituloHabilitacao", "pnlLote", {384, 46, 164, 16}, "Habilitação");
-  b.figura(lblDescricaoDestino, "lblDescricaoDestino", "pnlLote", {384, 60, 164, 34});
-  b.titulo(lblTituloDataAbate, "lblTituloDataAbate", E, {560, 44, 185, 16}, "Data Abate");
-  b.add(edtDataAbate, "edtDataAbate", ControlKind::DateEdit, E, {560, 60, 185, 36});
+  // The lot panel leaves the date the room of its ten characters at the field size.
+  b.panel(pnlLote, "pnlLote", E, {52, 44, 470, 52});
+  b.titulo(lblTituloSeqLote, "lblTituloSeqLote", "pnlLote", {56, 46, 120, 16}, "Seq. Lote");
+  b.figura(lblDescricaoLote, "lblDescricaoLote", "pnlLote", {56, 60, 120, 34});
+  b.titulo(lblTituloQuantidade, "lblTituloQuantidade", "pnlLote", {180, 46, 170, 16}, "Quantidade");
+  b.figura(lblDescricaoQtd, "lblDescricaoQtd", "pnlLote", {180, 60, 170, 34});
+  b.titulo(lblTituloHabilitacao, "lblTituloHabilitacao", "pnlLote", {354, 46, 164, 16}, "Habilitação");
+  b.figura(lblDescricaoDestino, "lblDescricaoDestino", "pnlLote", {354, 60, 164, 34});
+  b.titulo(lblTituloDataAbate, "lblTituloDataAbate", E, {530, 44, 215, 16}, "Data Abate");
+  b.add(edtDataAbate, "edtDataAbate", ControlKind::DateEdit, E, {530, 60, 215, 36});
   edtDataAbate.readOnly = true;
-  edtDataAbate.fontPixels = 24;
+  edtDataAbate.fontPixels = kFonteCampo;
   edtDataAbate.bold = true;
   edtDataAbate.fontColor = clBlue;
 
@@ -147,107 +148,111 @@ void TF_PontoControleRastreabilidade1::criaControles() {
   btnConfirma.enabled = false;
 
   // Row 3: message lines.
-  b.add(lblMensagem, "lblMensagem", ControlKind::Label, E, {8, 160, 560, 54});
+  b.add(lblMensagem, "lblMensagem", ControlKind::Label, E, {8, 160, 560, 70});
   lblMensagem.caption = "--";
   lblMensagem.color = clGray;
   lblMensagem.fontColor = clWhite;
   lblMensagem.fontPixels = 24;
   lblMensagem.bold = true;
-  b.add(lblMensagemTecnica, "lblMensagemTecnica", ControlKind::Label, E, {8, 214, 560, 22});
+  b.add(lblMensagemTecnica, "lblMensagemTecnica", ControlKind::Label, E, {8, 230, 560, 22});
   lblMensagemTecnica.color = clGray;
   lblMensagemTecnica.fontColor = clWhite;
   lblMensagemTecnica.fontPixels = 11;
-  b.panel(pnlEtiquetaCouro, "pnlEtiquetaCouro", E, {575, 160, 170, 76});
+  b.panel(pnlEtiquetaCouro, "pnlEtiquetaCouro", E, {575, 160, 170, 92});
   pnlEtiquetaCouro.caption = "Impressão Etiqueta Couro Ativa";
+  pnlEtiquetaCouro.fontPixels = 16;
   pnlEtiquetaCouro.fontColor = clMaroon;
   pnlEtiquetaCouro.bold = true;
   pnlEtiquetaCouro.visible = false;
 
   // Row 4: badge and RFID.
-  b.legenda(pnlAtalhoF4, "F4", 240, 8, "Ler Crachá");
-  b.panel(pnlCracha, "pnlCracha", E, {52, 240, 360, 52});
-  b.titulo(lblTituloCracha, "lblTituloCracha", "pnlCracha", {56, 242, 200, 14}, "Crachá\\Etiqueta");
-  b.campo(edtCracha, "edtCracha", "pnlCracha", {56, 254, 352, 36});
-  b.panel(pnlAvisoPontoCracha, "pnlAvisoPontoCracha", E, {52, 240, 360, 52});
+  b.legenda(pnlAtalhoF4, "F4", 256, 8, "Ler Crachá");
+  b.panel(pnlCracha, "pnlCracha", E, {52, 256, 360, 52});
+  b.titulo(lblTituloCracha, "lblTituloCracha", "pnlCracha", {56, 258, 200, 14}, "Crachá\\Etiqueta");
+  b.campo(edtCracha, "edtCracha", "pnlCracha", {56, 270, 352, 36});
+  b.panel(pnlAvisoPontoCracha, "pnlAvisoPontoCracha", E, {52, 256, 360, 52});
   pnlAvisoPontoCracha.caption = "Exec no Ponto de Ctrl #2";
   pnlAvisoPontoCracha.fontPixels = 22;
   pnlAvisoPontoCracha.bold = true;
   pnlAvisoPontoCracha.fontColor = clBlue;
   pnlAvisoPontoCracha.visible = false;
-  b.panel(pnlIdentificadorRFIDContainer, "pnlIdentificadorRFIDContainer", E, {420, 240, 325, 52});
+  b.panel(pnlIdentificadorRFIDContainer, "pnlIdentificadorRFIDContainer", E, {416, 256, 329, 52});
   b.titulo(lblTituloIdentificadorRFID, "lblTituloIdentificadorRFID", "pnlIdentificadorRFIDContainer",
-           {424, 242, 200, 14}, "Identificador RFID");
-  b.panel(pnlIdentificadorRFID, "pnlIdentificadorRFID", "pnlIdentificadorRFIDContainer", {424, 254, 317, 36});
-  b.campo(edtIdentificadorRFID, "edtIdentificadorRFID", "pnlIdentificadorRFID", {426, 255, 313, 34});
+           {420, 258, 200, 14}, "Identificador RFID");
+  b.panel(pnlIdentificadorRFID, "pnlIdentificadorRFID", "pnlIdentificadorRFIDContainer", {418, 270, 325, 36});
+  b.campo(edtIdentificadorRFID, "edtIdentificadorRFID", "pnlIdentificadorRFID", {419, 270, 323, 36});
   edtIdentificadorRFID.readOnly = true;
   edtIdentificadorRFID.upperCase = true;
   edtIdentificadorRFID.maxLength = 15;
-  edtIdentificadorRFID.fontPixels = 26;
+  // Fifteen digits at the field size fit only without bold.
+  edtIdentificadorRFID.bold = false;
 
   // Row 5: sex, months, age band, sequence.
-  b.legenda(pnlAtalhoF5, "F5", 298, 8, "Informar Sexo");
-  b.panel(pnlSexo, "pnlSexo", E, {52, 298, 80, 52});
-  b.titulo(lblTituloSexo, "lblTituloSexo", "pnlSexo", {56, 300, 72, 14}, "Sexo");
-  b.campo(edtSexo, "edtSexo", "pnlSexo", {56, 312, 72, 36}).text.clear();
+  b.legenda(pnlAtalhoF5, "F5", 314, 8, "Informar Sexo");
+  b.panel(pnlSexo, "pnlSexo", E, {52, 314, 80, 52});
+  b.titulo(lblTituloSexo, "lblTituloSexo", "pnlSexo", {56, 316, 72, 14}, "Sexo");
+  b.campo(edtSexo, "edtSexo", "pnlSexo", {56, 328, 72, 36}).text.clear();
   edtSexo.maxLength = 1;
-  b.add(mmLegendaSexo, "mmLegendaSexo", ControlKind::Memo, E, {136, 298, 92, 52});
+  b.add(mmLegendaSexo, "mmLegendaSexo", ControlKind::Memo, E, {136, 314, 92, 52});
   mmLegendaSexo.lines = {"M - Macho", "F - Fêmea"};
-  b.titulo(lblTituloIdadeMeses, "lblTituloIdadeMeses", E, {232, 298, 96, 14}, "Idade Meses");
-  b.figura(lblDescricaoIdadeMeses, "lblDescricaoIdadeMeses", E, {232, 312, 96, 38}).caption.clear();
-  b.legenda(pnlAtalhoF6, "F6", 298, 332, "Informar a Idade");
-  b.panel(pnlIdade, "pnlIdade", E, {376, 298, 80, 52});
-  b.titulo(lblTituloIdade, "lblTituloIdade", "pnlIdade", {380, 300, 72, 14}, "Idade Faixa");
-  b.campo(edtIdade, "edtIdade", "pnlIdade", {380, 312, 72, 36}).text.clear();
-  b.add(mmLegendaIdade, "mmLegendaIdade", ControlKind::Memo, E, {460, 298, 160, 90});
-  b.titulo(lblTituloSeqAbate, "lblTituloSeqAbate", E, {626, 298, 119, 14}, "Seq. Abate");
-  b.figura(lblDescricaoSeqAbate, "lblDescricaoSeqAbate", E, {626, 312, 119, 38});
-  b.panel(PanelSequenciaAbate, "PanelSequenciaAbate", E, {626, 298, 119, 52}).visible = false;
-  b.add(edtSequenciaAbate, "edtSequenciaAbate", ControlKind::NumEdit, "PanelSequenciaAbate", {628, 300, 115, 48});
+  b.titulo(lblTituloIdadeMeses, "lblTituloIdadeMeses", E, {232, 314, 96, 14}, "Idade Meses");
+  b.figura(lblDescricaoIdadeMeses, "lblDescricaoIdadeMeses", E, {232, 328, 96, 38}).caption.clear();
+  b.legenda(pnlAtalhoF6, "F6", 314, 332, "Informar a Idade");
+  b.panel(pnlIdade, "pnlIdade", E, {376, 314, 80, 52});
+  b.titulo(lblTituloIdade, "lblTituloIdade", "pnlIdade", {380, 316, 72, 14}, "Idade Faixa");
+  b.campo(edtIdade, "edtIdade", "pnlIdade", {380, 328, 72, 36}).text.clear();
+  b.add(mmLegendaIdade, "mmLegendaIdade", ControlKind::Memo, E, {460, 314, 160, 90});
+  b.titulo(lblTituloSeqAbate, "lblTituloSeqAbate", E, {626, 314, 119, 14}, "Seq. Abate");
+  b.figura(lblDescricaoSeqAbate, "lblDescricaoSeqAbate", E, {626, 328, 119, 38});
+  b.panel(PanelSequenciaAbate, "PanelSequenciaAbate", E, {626, 314, 119, 52}).visible = false;
+  b.add(edtSequenciaAbate, "edtSequenciaAbate", ControlKind::NumEdit, "PanelSequenciaAbate", {628, 316, 115, 48});
   edtSequenciaAbate.color = clSilver;
   edtSequenciaAbate.fontColor = clBlue;
   edtSequenciaAbate.fontPixels = 35;
   edtSequenciaAbate.bold = true;
 
-  // Row 6: race.
-  b.legenda(pnlAtalhoF7, "F7", 394, 8, "Informar a Raça");
-  b.panel(pnlRaca, "pnlRaca", E, {52, 394, 693, 52});
-  b.titulo(lblTituloRaca, "lblTituloRaca", "pnlRaca", {56, 396, 200, 14}, "Raça");
-  b.lista(dblkRaca, "dblkRaca", "pnlRaca", {56, 410, 685, 34}, "ID_RACA", "DESCRICAO");
+  // Rows 6 to 9: the lists, a little taller than the edits so their descriptions' descenders
+  // show, under titles whose own descenders (ç) the list does not cover.
+  b.legenda(pnlAtalhoF7, "F7", 410, 8, "Informar a Raça", 58);
+  b.panel(pnlRaca, "pnlRaca", E, {52, 410, 693, 58});
+  b.titulo(lblTituloRaca, "lblTituloRaca", "pnlRaca", {56, 411, 200, 16}, "Raça");
+  b.lista(dblkRaca, "dblkRaca", "pnlRaca", {56, 427, 685, 40}, "ID_RACA", "DESCRICAO");
 
   // Row 7: manual disqualification.
-  b.legenda(pnlAtalhoF8, "F8", 452, 8, "Desclassificação Manual");
-  b.panel(pnlDesclassificacao, "pnlDesclassificacao", E, {52, 452, 693, 52});
-  b.titulo(lblTituloDesclassificacao, "lblTituloDesclassificacao", "pnlDesclassificacao", {56, 454, 250, 14},
+  b.legenda(pnlAtalhoF8, "F8", 474, 8, "Desclassificação Manual", 58);
+  b.panel(pnlDesclassificacao, "pnlDesclassificacao", E, {52, 474, 693, 58});
+  b.titulo(lblTituloDesclassificacao, "lblTituloDesclassificacao", "pnlDesclassificacao", {56, 475, 250, 16},
            "Desclassificação Manual");
   b.add(dblkDesclassificacao, "dblkDesclassificacao", ControlKind::CheckList, "pnlDesclassificacao",
-        {56, 468, 685, 34});
-  dblkDesclassificacao.fontPixels = 20;
+        {56, 491, 685, 40});
+  dblkDesclassificacao.fontPixels = kFonteCampo;
   dblkDesclassificacao.fontColor = clBlue;
 
   // Row 8: gender and stamp.
-  b.panel(pnlGeneroCarimbo, "pnlGeneroCarimbo", E, {0, 510, 753, 58});
-  b.panel(pnlGeneroContainer, "pnlGeneroContainer", "pnlGeneroCarimbo", {4, 510, 370, 58});
-  b.legenda(pnlAtalhoF9, "F9", 512, 8, "Informar o Gênero").parent = "pnlGeneroContainer";
-  b.panel(pnlGenero, "pnlGenero", "pnlGeneroContainer", {52, 512, 318, 52});
-  b.titulo(lblTituloGenero, "lblTituloGenero", "pnlGenero", {56, 514, 200, 14}, "Gênero");
-  b.lista(DBLkGenero, "DBLkGenero", "pnlGenero", {56, 528, 310, 34}, "ID_ESPECIE_GADO", "DESCRICAO");
-  b.panel(pnlCarimboContainer, "pnlCarimboContainer", "pnlGeneroCarimbo", {378, 510, 371, 58});
-  b.legenda(pnlAtalhoF10, "F10", 512, 382, "Informar o Carimbo").parent = "pnlCarimboContainer";
-  b.panel(pnlCarimbo, "pnlCarimbo", "pnlCarimboContainer", {426, 512, 319, 52});
-  b.titulo(lblTituloCarimbo, "lblTituloCarimbo", "pnlCarimbo", {430, 514, 200, 14}, "Carimbo");
-  b.lista(dblkCarimbo, "dblkCarimbo", "pnlCarimbo", {430, 528, 311, 34}, "ID_RECEBIMENTO_GADO", "CARIMBO_RECEPCAO");
+  b.panel(pnlGeneroCarimbo, "pnlGeneroCarimbo", E, {0, 538, 753, 64});
+  b.panel(pnlGeneroContainer, "pnlGeneroContainer", "pnlGeneroCarimbo", {4, 538, 370, 64});
+  b.legenda(pnlAtalhoF9, "F9", 540, 8, "Informar o Gênero", 58).parent = "pnlGeneroContainer";
+  b.panel(pnlGenero, "pnlGenero", "pnlGeneroContainer", {52, 540, 318, 58});
+  b.titulo(lblTituloGenero, "lblTituloGenero", "pnlGenero", {56, 541, 200, 16}, "Gênero");
+  b.lista(DBLkGenero, "DBLkGenero", "pnlGenero", {56, 557, 310, 40}, "ID_ESPECIE_GADO", "DESCRICAO");
+  b.panel(pnlCarimboContainer, "pnlCarimboContainer", "pnlGeneroCarimbo", {378, 538, 371, 64});
+  b.legenda(pnlAtalhoF10, "F10", 540, 382, "Informar o Carimbo", 58).parent = "pnlCarimboContainer";
+  b.panel(pnlCarimbo, "pnlCarimbo", "pnlCarimboContainer", {426, 540, 319, 58});
+  b.titulo(lblTituloCarimbo, "lblTituloCarimbo", "pnlCarimbo", {430, 541, 200, 16}, "Carimbo");
+  b.lista(dblkCarimbo, "dblkCarimbo", "pnlCarimbo", {430, 557, 311, 40}, "ID_RECEBIMENTO_GADO", "CARIMBO_RECEPCAO");
 
-  // Row 9: typification and quality (shown only when this point classifies the carcass).
-  b.panel(pnlTipificacaoQualidade, "pnlTipificacaoQualidade", E, {0, 640, 753, 58});
-  b.legenda(pnlAtalhoF1, "F1", 642, 8, "Informar o Tipificação").parent = "pnlTipificacaoQualidade";
-  b.panel(pnlTipificacao, "pnlTipificacao", "pnlTipificacaoQualidade", {52, 642, 318, 52});
-  b.titulo(lblTituloTipificacao, "lblTituloTipificacao", "pnlTipificacao", {56, 644, 200, 14}, "Tipificação");
-  b.lista(DBLkTipificacao, "DBLkTipificacao", "pnlTipificacao", {56, 658, 310, 34}, "ID_TIPIFICACAO_CARCACA",
+  // Row 9: typification and quality (shown only when this point classifies the carcass), right
+  // under row 8; the window's height rule leaves the rest as a margin below.
+  b.panel(pnlTipificacaoQualidade, "pnlTipificacaoQualidade", E, {0, 608, 753, 64});
+  b.legenda(pnlAtalhoF1, "F1", 610, 8, "Informar o Tipificação", 58).parent = "pnlTipificacaoQualidade";
+  b.panel(pnlTipificacao, "pnlTipificacao", "pnlTipificacaoQualidade", {52, 610, 318, 58});
+  b.titulo(lblTituloTipificacao, "lblTituloTipificacao", "pnlTipificacao", {56, 611, 200, 16}, "Tipificação");
+  b.lista(DBLkTipificacao, "DBLkTipificacao", "pnlTipificacao", {56, 627, 310, 40}, "ID_TIPIFICACAO_CARCACA",
           "DESCRICAO");
-  b.legenda(pnlAtalhoF11, "F11", 642, 382, "Informar a Qualidade").parent = "pnlTipificacaoQualidade";
-  b.panel(pnlQualidade, "pnlQualidade", "pnlTipificacaoQualidade", {426, 642, 319, 52});
-  b.titulo(lblTituloQualidade, "lblTituloQualidade", "pnlQualidade", {430, 644, 200, 14}, "Qualidade");
-  b.lista(DBLkQualidade, "DBLkQualidade", "pnlQualidade", {430, 658, 311, 34}, "ID_QUALIDADE_CARCACA", "DESCRICAO");
+  b.legenda(pnlAtalhoF11, "F11", 610, 382, "Informar a Qualidade", 58).parent = "pnlTipificacaoQualidade";
+  b.panel(pnlQualidade, "pnlQualidade", "pnlTipificacaoQualidade", {426, 610, 319, 58});
+  b.titulo(lblTituloQualidade, "lblTituloQualidade", "pnlQualidade", {430, 611, 200, 16}, "Qualidade");
+  b.lista(DBLkQualidade, "DBLkQualidade", "pnlQualidade", {430, 627, 311, 40}, "ID_QUALIDADE_CARCACA", "DESCRICAO");
 
   // The "Sequências Geradas" panel fills the rest of the window on the right.
   b.panel(pnlSequenciaGerada, "pnlSequenciaGerada", "", {753, 37, ClientWidth - 753, ClientHeight - 37});

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace pcr1::ui {
 
@@ -52,7 +53,7 @@ QLineEdit* newLineEdit(QWidget* parent) {
   return edit;
 }
 
-QTableWidget* newGrid(QWidget* parent) {
+QTableWidget* newTable(QWidget* parent) {
   auto* grid = new QTableWidget(parent);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -63,6 +64,40 @@ QTableWidget* newGrid(QWidget* parent) {
   grid->horizontalHeader()->setStretchLastSection(true);
   grid->setWordWrap(false);
   return grid;
+}
+
+// A grid with a caption shows it as a band over its column titles: the control's widget is
+// then a box holding the band and the table, which carries the control's name as well.
+QWidget* newGrid(const Control& control, QWidget* parent) {
+  if (control.caption.empty()) return newTable(parent);
+  auto* box = new QWidget(parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  QLabel* band = newLabel(box, QFrame::Panel, Qt::AlignCenter);
+  band->setObjectName(qs(control.name) + QStringLiteral("Banda"));
+  band->setText(qs(control.caption));
+  QFont bold = band->font();
+  bold.setBold(true);
+  band->setFont(bold);
+  band->setMargin(3);
+  // The band keeps the title colour whatever the grid is painted with.
+  QPalette palette = band->palette();
+  palette.setColor(QPalette::Window, qc(station::clBtnFace));
+  palette.setColor(QPalette::WindowText, qc(station::clBlack));
+  band->setPalette(palette);
+  band->setAutoFillBackground(true);
+  layout->addWidget(band);
+  QTableWidget* table = newTable(box);
+  table->setObjectName(qs(control.name));
+  table->setFocusPolicy(Qt::NoFocus);
+  layout->addWidget(table);
+  return box;
+}
+
+QTableWidget* tableOf(QWidget* widget) {
+  if (auto* table = qobject_cast<QTableWidget*>(widget)) return table;
+  return widget->findChild<QTableWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // Background and text colours for every role a widget of any kind paints with. A disabled
@@ -86,15 +121,33 @@ void paintColours(QWidget* widget, station::Color background, station::Color tex
   drawn.fontColor = text;
 }
 
-// Toolbar buttons are as narrow as designed; a caption too wide for the platform's font is
-// drawn condensed, then smaller, rather than cut.
-QFont fittedToWidth(QFont font, const QString& text, int width) {
-  constexpr int kMargin = 6;
+// Captions and shown values are as wide as designed; a text too wide for the platform's font is
+// drawn condensed, then smaller, rather than cut. `room` is what the widget's frame and
+// margins take from the width.
+QFont fittedToWidth(QFont font, const QString& text, int width, int room) {
   constexpr int kSmallestPixels = 8;
-  if (QFontMetrics(font).horizontalAdvance(text) + kMargin <= width) return font;
+  if (text.isEmpty() || QFontMetrics(font).horizontalAdvance(text) + room <= width) return font;
   font.setStretch(QFont::Condensed);
-  while (QFontMetrics(font).horizontalAdvance(text) + kMargin > width && font.pixelSize() > kSmallestPixels)
+  while (QFontMetrics(font).horizontalAdvance(text) + room > width && font.pixelSize() > kSmallestPixels)
     font.setPixelSize(font.pixelSize() - 1);
+  return font;
+}
+
+// The toolbar buttons, the captions on one line and the values a field only shows fit their
+// box. A field the operator types in scrolls instead; a wrapped caption and the message lines
+// (whose text can be of any length) keep their size.
+QFont fittedFont(QWidget* widget, const Control& c, const QFont& font) {
+  constexpr int kButtonRoom = 6;
+  constexpr int kLabelRoom = 4;
+  constexpr int kEditRoom = 10; // the frame and the text margins on both sides
+  if (qobject_cast<QToolButton*>(widget) != nullptr)
+    return fittedToWidth(font, qs(c.caption), c.rect.width, kButtonRoom);
+  if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->wordWrap() && !isMessageLine(c.name))
+    return fittedToWidth(font, qs(c.caption), c.rect.width, kLabelRoom + 2 * label->frameWidth());
+  if (c.kind == ControlKind::Edit || c.kind == ControlKind::DateEdit) {
+    const auto& e = static_cast<const station::Edit&>(c);
+    if (e.readOnly) return fittedToWidth(font, qs(e.text), c.rect.width, kEditRoom);
+  }
   return font;
 }
 
@@ -103,7 +156,7 @@ void drawFont(QWidget* widget, const Control& c) {
   font.setPixelSize(c.fontPixels);
   font.setBold(c.bold);
   font.setStretch(QFont::AnyStretch);
-  if (qobject_cast<QToolButton*>(widget) != nullptr) font = fittedToWidth(font, qs(c.caption), c.rect.width);
+  font = fittedFont(widget, c, font);
   if (widget->font() != font) widget->setFont(font);
 }
 
@@ -149,6 +202,14 @@ void drawCheckList(CheckComboBox* combo, const station::CheckList& list) {
   items.reserve(list.items.size());
   for (const auto& item : list.items) items.emplace_back(qs(item.text), item.checked);
   combo->setItems(items);
+  // The open list shows the station's cursor (the incremental search moves it).
+  QAbstractItemView* view = combo->view();
+  const int row = list.itemIndex;
+  if (view->isVisible() && row >= 0 && row < combo->count() && view->currentIndex().row() != row) {
+    const QModelIndex index = combo->model()->index(row, combo->modelColumn());
+    view->setCurrentIndex(index);
+    view->scrollTo(index);
+  }
 }
 
 void drawMemo(QPlainTextEdit* memo, const station::Memo& m) {
@@ -194,7 +255,13 @@ void drawGrid(QTableWidget* table, const station::Grid& grid, DrawnState& drawn)
 QWidget* createControlWidget(const Control& control, QWidget* parent) {
   QWidget* widget = nullptr;
   switch (control.kind) {
-  case ControlKind::Panel: widget = newLabel(parent, QFrame::Panel, Qt::AlignCenter); break;
+  case ControlKind::Panel: {
+    // A panel's caption (a notice over a field, the leather label's) wraps within the panel.
+    QLabel* label = newLabel(parent, QFrame::Panel, Qt::AlignCenter);
+    label->setWordWrap(true);
+    widget = label;
+    break;
+  }
   case ControlKind::Legend: widget = newLabel(parent, QFrame::Panel, Qt::AlignCenter); break;
   case ControlKind::Label: {
     const bool message = isMessageLine(control.name);
@@ -258,7 +325,7 @@ QWidget* createControlWidget(const Control& control, QWidget* parent) {
     widget = memo;
     break;
   }
-  case ControlKind::Grid: widget = newGrid(parent); break;
+  case ControlKind::Grid: widget = newGrid(control, parent); break;
   case ControlKind::Separator: widget = new QFrame(parent); break;
   }
   widget->setObjectName(qs(control.name));
@@ -299,7 +366,7 @@ void drawControl(const Control& c, const station::Rect& origin, bool place, QWid
     if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) drawMemo(memo, static_cast<const station::Memo&>(c));
     return;
   case ControlKind::Grid:
-    if (auto* table = qobject_cast<QTableWidget*>(widget)) drawGrid(table, static_cast<const station::Grid&>(c), drawn);
+    if (auto* table = tableOf(widget)) drawGrid(table, static_cast<const station::Grid&>(c), drawn);
     return;
   default: break;
   }

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 using namespace pcr1;
 using namespace pcr1::peripherals;
 using database::Value;
@@ -94,4 +99,27 @@ TEST(TParametrizacaoPeriferico, WithoutARowAndWithPortsGivenForTheRun) {
   EXPECT_EQ(r.TipoLeitor2, "S");
   EXPECT_EQ(r.AtivaLeitor2, 1);
   EXPECT_EQ(r.TerminalSemPortaSerial, 0);
+}
+
+TEST(TParametrizacaoPeriferico, APortGivenForTheRunIsAPathWhenItLooksLikeOne) {
+  namespace fs = std::filesystem;
+  const fs::path inicial = fs::current_path();
+  const fs::path pasta = fs::temp_directory_path() / ("pcr1-leitor-" + std::to_string(::getpid()));
+  fs::create_directories(pasta);
+  std::ofstream(pasta / "leitor").put('\n');
+  fs::current_path(pasta);
+  const struct {
+    std::string dado, esperado;
+  } casos[] = {
+      {"/dev/pts/7", "/dev/pts/7"},
+      {"build/demo/leitor", (pasta / "build/demo/leitor").string()}, // need not exist yet
+      {"./a/../leitor", (pasta / "leitor").string()},
+      {"leitor", (pasta / "leitor").string()}, // a file of the working directory
+      {"COM1", "COM1"},                        // a port name
+      {"LEITOR_BALCAO", "LEITOR_BALCAO"},      // a name of the port map
+      {"", ""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(readerOverridePort(c.dado), c.esperado) << c.dado;
+  fs::current_path(inicial);
+  fs::remove_all(pasta);
 }

@@ -253,6 +253,40 @@ TEST_F(StationViewTest, ChoosingInTheDropDownsSelectsAndTicksInTheForm) {
   EXPECT_EQ(reasons->checkedText(), "");
 }
 
+TEST_F(StationViewTest, TypingInTheOpenReasonListMovesItsCursorToTheReasonDescribedSo) {
+  company();
+  int id = 0;
+  for (const auto& [sigla, descricao] :
+       {std::pair{"AB", "ABSCESSO"}, {"CT", "CONTUSAO"}, {"HM", "HEMATOMA"}, {"HP", "HEMORRAGIA PETEQUIAL EXTENSA"}})
+    plant.insert(
+        "VORTA_PEC.MOTIVO_DESCLASSIFICACAO",
+        {{"ID_MOTIVO_DESCLASSIFICACAO", ++id}, {"SIGLA", sigla}, {"DESCRICAO", descricao}, {"VISIB_CALHA", 1}});
+  StationView& view = open();
+  view.deliver([&] { form().operacaoTela.leuBrinco = true; });
+  QTest::keyClick(view.focusWidget() != nullptr ? view.focusWidget() : &view, Qt::Key_F8);
+  auto* reasons = widget<CheckComboBox>("dblkDesclassificacao");
+  ASSERT_EQ(reasons->count(), 4);
+  QAbstractItemView* list = reasons->view();
+  ASSERT_TRUE(list->isVisible()) << "F8 opens the reason list";
+  ASSERT_EQ(form().focused, "dblkDesclassificacao");
+
+  // The list shows acronyms; the search goes by the reasons' descriptions.
+  const struct {
+    const char* typed;
+    int row;
+  } steps[] = {{"H", 2}, {"E", 2}, {"M", 2}, {"O", 3}, {"Z", 3}};
+  for (const auto& step : steps) {
+    QTest::keyClicks(list, step.typed);
+    EXPECT_EQ(form().dblkDesclassificacao.itemIndex, step.row) << "after " << step.typed;
+    EXPECT_EQ(list->currentIndex().row(), step.row) << "after " << step.typed;
+  }
+  for (const auto& item : form().dblkDesclassificacao.items) EXPECT_FALSE(item.checked) << "searching ticks nothing";
+  // An arrow key starts a new search.
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClicks(list, "C");
+  EXPECT_EQ(list->currentIndex().row(), 1);
+}
+
 TEST_F(StationViewTest, AStartedTimerTicksIntoTheForm) {
   company();
   open();

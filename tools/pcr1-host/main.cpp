@@ -36,7 +36,8 @@ void usage() {
                "  --headless       run the station without a display: events on standard input, one\n"
                "                   per line; the station's state as JSON lines on standard output\n"
                "  --reader1 PATH   reader 1 (barcode) is a serial reader on PATH for this run (a\n"
-               "                   device, a port name or a pseudo-terminal); not with --modeless\n"
+               "                   device, a port name or a pseudo-terminal; a relative path is taken\n"
+               "                   from the current directory); not with --modeless\n"
                "  --reader2 PATH   the same for reader 2 (RFID), which it activates\n"
                "  --fullscreen     open the station window full-screen (the workstation's desktop entry)\n"
                "  --check          check the workstation without opening the station: one line per item,\n"
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
       offline = true;
     } else if ((a == "--reader1" || a == "--reader2") && i + 1 < argc) {
       auto& overrides = pcr1::peripherals::readerOverrides();
-      (a == "--reader1" ? overrides.leitor1 : overrides.leitor2) = std::string(argv[++i]);
+      (a == "--reader1" ? overrides.leitor1 : overrides.leitor2) = pcr1::peripherals::readerOverridePort(argv[++i]);
     } else if (a == "-h" || a == "--help") {
       usage();
       return 0;
