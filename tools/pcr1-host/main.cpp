@@ -8,6 +8,7 @@
 #include "host/pcr1.h"
 #include "peripherals/ReaderOverrides.h"
 #include "ui/QtModuleUi.h"
+#include "ui/TelaDisponivel.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -184,7 +185,10 @@ int main(int argc, char** argv) {
 
   // The modeless station needs the host's own event loop, so the host makes the application.
   std::unique_ptr<QApplication> app;
-  if (modeless || fullscreen) app = std::make_unique<QApplication>(argc, argv);
+  if (modeless || fullscreen) {
+    if (const auto motivo = pcr1::ui::MotivoSemTela()) return fail(*motivo);
+    app = std::make_unique<QApplication>(argc, argv);
+  }
 
   int rc = 0;
   if (dbSync(0, 0, text.c_str()) != 0)
