@@ -5,6 +5,7 @@
 #include "database/DatabaseError.h"
 #include "database/ExcertoDaEntrada.h"
 #include "database/plant/Plant.h"
+#include "database/sqlite/CaseFunctionRegistration.h"
 #include "database/sqlite/OracleFunctionRegistration.h"
 #include "database/sqlite/PlantRoutineRegistration.h"
 #include "database/sqlite/SessionRoutines.h"
@@ -263,6 +264,7 @@ std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, 
   database->exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY");
 
   sqlite::registerOracleFunctions(database->db, &session);
+  sqlite::registerCaseFunctions(database->db);
   sqlite::registerSessionRoutines(database->db, &session, &database->sequencesTaken);
   sqlite::registerPlantRoutines(database->db);
   return std::make_unique<SqliteConnection>(std::move(database));
