@@ -1,5 +1,7 @@
 #include "database/NomeEstacao.h"
 
+#include "database/engine/LetterCase.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,11 +37,6 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
 }
 
-std::string upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
-
 } // namespace
 
 std::string hostName() {
@@ -58,7 +55,7 @@ std::string nomeEstacaoDe(const char* clientName, const std::string& host, bool 
   bool usable = !client.empty() && client != "Console" && client != "MS Sans Serif" && characters(client) >= 4;
   if (validado && (client.find('?') != std::string::npos || client.find("\xC3\xBF") != std::string::npos))
     usable = false;
-  return upper(usable ? client : host);
+  return engine::upperCodePage(usable ? client : host);
 }
 
 std::string NomeEstacao() { return nomeEstacaoDe(std::getenv("ClientName"), hostName(), false); }

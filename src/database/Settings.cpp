@@ -31,8 +31,6 @@ int onEntry(void* user, const char* sectionRaw, const char* nameRaw, const char*
     s.databases[name] = value;
   else if (section == "ports")
     s.portMap[upper(name)] = value;
-  else if (section == "station" && lower(name) == "error_sound")
-    s.errorSound = value;
   else if (section == "traceability" && lower(name) == "ca_file")
     s.caFile = value;
   return 1;

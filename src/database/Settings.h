@@ -14,7 +14,6 @@ struct Settings {
   std::optional<std::string> rolePassword;      // [database] role_password
   std::map<std::string, std::string> databases; // [databases] NAME = folder
   std::map<std::string, std::string> portMap;   // [ports] COM3 = /dev/ttyUSB0 (names upper-cased)
-  std::string errorSound;                       // [station] error_sound
   std::string caFile;                           // [traceability] ca_file
   std::optional<std::filesystem::path> source;  // the file read, if any
 

@@ -1,6 +1,7 @@
 #include "database/Value.h"
 
 #include "database/DatabaseError.h"
+#include "database/ExcertoDaEntrada.h"
 
 #include <cerrno>
 #include <charconv>
@@ -33,12 +34,22 @@ std::int64_t Value::asInteger() const {
   switch (type()) {
   case Type::Null: return 0;
   case Type::Integer: return std::get<std::int64_t>(data_);
-  case Type::Float: return static_cast<std::int64_t>(std::trunc(std::get<double>(data_)));
+  case Type::Float: {
+    // Beyond 64 bits (or NaN) there is no integer to give; the cast would be undefined.
+    const double d = std::trunc(std::get<double>(data_));
+    if (!(std::fabs(d) < 9.2e18))
+      throw DatabaseError(fmt::format("'{}' is not a valid integer value", formatNumber(d)));
+    return static_cast<std::int64_t>(d);
+  }
   case Type::Text: {
     double d = 0;
     if (!parseNumber(std::get<std::string>(data_), d))
       throw DatabaseError(fmt::format("'{}' is not a valid integer value", std::get<std::string>(data_)));
-    return static_cast<std::int64_t>(std::trunc(d));
+    d = std::trunc(d);
+    if (!(std::fabs(d) < 9.2e18))
+      throw DatabaseError(
+          fmt::format("'{}' is not a valid integer value", ExcertoDaEntrada(std::get<std::string>(data_))));
+    return static_cast<std::int64_t>(d);
   }
   case Type::DateTime: break;
   }

@@ -1,6 +1,7 @@
 // The library's only exported symbols. A C host cannot catch C++ exceptions, so every entry
 // point turns a failure into a status and keeps its message for pcr1_last_error().
 
+#include "database/ExcertoDaEntrada.h"
 #include "host/Module.h"
 #include "host/pcr1.h"
 #include "ui/QtModuleUi.h"
@@ -15,10 +16,16 @@ namespace {
 
 std::string lastError;
 
+// Never destroyed. A host may end without LibExit; a static module would then destroy the
+// application object and its windows after Qt's own statics are gone, and crash the host on its
+// way out. Left alone, they end with the process.
 pcr1::host::Module& module() {
-  static pcr1::host::Module instance([] { return std::make_unique<pcr1::ui::QtModuleUi>(); });
-  return instance;
+  static auto* const instance = new pcr1::host::Module([] { return std::make_unique<pcr1::ui::QtModuleUi>(); });
+  return *instance;
 }
+
+// Whatever a message repeats of its inputs, the host gets a bounded text.
+constexpr std::size_t kMaxLastError = 4096;
 
 template <typename F> int guarded(F&& f) {
   lastError.clear();
@@ -26,7 +33,7 @@ template <typename F> int guarded(F&& f) {
     f();
     return 0;
   } catch (const std::exception& e) {
-    lastError = e.what();
+    lastError = pcr1::database::ExcertoDaEntrada(e.what(), kMaxLastError);
   } catch (...) {
     lastError = "Erro desconhecido.";
   }

@@ -6,6 +6,8 @@
 #include "host/ClockCheck.h"
 #include "host/ConnectionText.h"
 
+#include <cmath>
+
 namespace pcr1::host {
 
 Module::Module(std::function<std::unique_ptr<ModuleUi>()> makeUi) : makeUi_(std::move(makeUi)) {}
@@ -40,6 +42,10 @@ void Module::DBSyncXE(std::string_view ansiConnectionText) {
 }
 
 void Module::SetEmpresa(double empresa) {
+  if (!connection().isOpen())
+    throw database::DatabaseError("Não conectado ao banco de dados: chame DBSyncXE antes de escolher a empresa.");
+  // A NaN would reach the database as a null, that is company 0; the plant's NUMBER holds no NaN.
+  if (std::isnan(empresa)) throw database::DatabaseError("ORA-01426: overflow numérico");
   database::Query q(connection(), "SELECT SET_EMPRESA(:empresa)");
   q.bindFloat("empresa", empresa).open();
 }

@@ -4,8 +4,8 @@
 // control, the screen state and the handlers and operations under their own names. The Qt view
 // and the headless driver draw the state and report events; every rule lives here.
 //
-// The members the original kept private are public here: the rules of the station are split
-// over several source files by subject, and the views and tests read the state directly.
+// Every member is public: the rules of the station are split over several source files by
+// subject, and the views and tests read the state directly.
 
 #include "database/Connection.h"
 #include "peripherals/PacketFramer.h"

@@ -68,24 +68,9 @@ void EnviaCorrelacionamentoEcoTrace(database::Connection& DBXConnection, std::in
   ResultSet correlacionamento = ResultSet::read(Q_Correlacionamento);
   correlacionamento.first();
 
-  if (correlacionamento.isEmpty()) {
-    // The plant's rows cannot make this registration's report (its order has no owner or no
-    // rural property): nothing is sent, rather than a report of empty fields and sequence 0
-    // the service would take as done. The integration log keeps the registration's name, so
-    // the plant can complete the order and send it again.
-    database::Query q(DBXConnection, "SELECT L.ID_ORDEM_COMPRA_GADO || '-' || L.SEQUENCIA NR_LOTE_ABATE,\n"
-                                     "       R.SEQUENCIA_ABATE\n"
-                                     "  FROM VORTA_PEC.REGISTRO_ABATE R\n"
-                                     "  JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
-                                     " WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE");
-    bindIdTo(q, "ID_REGISTRO_ABATE", idRegistroAbate);
-    q.open();
-    ecoTrace.setIdentificador(
-        IdentificadorCorrelacionamento(q.eof() ? std::string() : q.field(0).asText(),
-                                       q.eof() ? 0 : static_cast<std::int32_t>(q.field(1).asInteger())));
-    ecoTrace.EnviaCorrelacionamentoAbateEcotraceMETODO(nullptr);
-    return;
-  }
+  // Without a row (an order without its owner or rural property) the report still goes out, its
+  // fields empty, zero and null, and the service decides: a refusal fails the confirmation, an
+  // acceptance lets the registration stand with the report the service took.
   ecoTrace.setIdentificador(
       IdentificadorCorrelacionamento(correlacionamento.field("nr_lote_abate").asText(),
                                      static_cast<std::int32_t>(correlacionamento.field("nr_sequencial").asInteger())));

@@ -1,9 +1,9 @@
 #include "traceability/TFMXEcoTrace.h"
 
 #include "traceability/EcoTraceError.h"
-#include "traceability/JsonReading.h"
 #include "traceability/LogIntegracao.h"
 #include "traceability/NamedDatabases.h"
+#include "traceability/RespostaDeErro.h"
 #include "traceability/TFMXAutenticacao.h"
 #include "traceability/TraceabilitySettings.h"
 
@@ -144,15 +144,7 @@ bool TFMXEcoTrace::EnviaRequisicao(TipoAutenticacao tipo, const std::string& tok
       FMSGRetorno = response.body;
       return true;
     }
-    mensagem = response.body;
-    if (const auto erro = ParseJsonObject(response.body)) {
-      for (const char* membro : {"error", "message", "code"}) {
-        if (auto texto = JsonMemberText(*erro, membro)) {
-          mensagem = std::move(*texto);
-          break;
-        }
-      }
-    }
+    mensagem = MensagemDaRespostaDeErro(response.body, {.membros = {"error", "message", "code"}});
   } catch (const std::exception& e) {
     mensagem = MensagemDeFalhaDeTransporte(e.what());
   }
@@ -193,12 +185,8 @@ bool TFMXEcoTrace::EnviaRequisicaoREST(TipoAutenticacao tipo, const std::string&
     throw EcoTraceError(e.what());
   }
   if (response.status != 200) {
-    std::string mensagem = "Erro desconhecido";
-    if (!response.body.empty()) {
-      mensagem = response.body;
-      if (const auto erro = ParseJsonObject(response.body))
-        if (auto texto = JsonMemberText(*erro, "message")) mensagem = std::move(*texto);
-    }
+    const std::string mensagem =
+        MensagemDaRespostaDeErro(response.body, {.membros = {"message"}, .semCorpo = "Erro desconhecido"});
     throw EcoTraceError("O Serviço (" + FServico + ") falhou. Código: " + std::to_string(response.status) +
                         " Mensagem: " + mensagem);
   }

@@ -3,7 +3,10 @@
 #include "traceability/EcoTraceError.h"
 #include "traceability/JsonReading.h"
 #include "traceability/JsonWriter.h"
+#include "traceability/RespostaDeErro.h"
 #include "traceability/TFMXAutenticacao.h"
+
+#include <optional>
 
 namespace pcr1::traceability {
 
@@ -65,16 +68,22 @@ std::string TFMXEcoTrace::AutenticacaoEcoTraceMETODO() {
   const HttpRequest login = MontaLogin();
   for (int tentativa = 0; tentativa < 3; ++tentativa) {
     std::string mensagem;
+    std::optional<std::string> resposta;
     try {
       const HttpResponse response = EnviaLogin(login);
-      if (statusOk(response.status)) return TokenDaResposta(response.body);
-      mensagem = response.statusLine.empty() ? "HTTP " + std::to_string(response.status) : response.statusLine;
+      if (statusOk(response.status))
+        resposta = response.body;
+      else
+        mensagem = response.statusLine.empty() ? "HTTP " + std::to_string(response.status) : response.statusLine;
     } catch (const TransportError& e) {
       mensagem = MensagemDeFalhaDeTransporte(e.what());
     } catch (const EcoTraceError& e) {
       // A refused address fails the attempt like a transport failure.
       mensagem = e.what();
     }
+    // A delivered reply ends the attempts: one without a token is the caller's error, not
+    // another try.
+    if (resposta) return TokenDaResposta(*resposta);
     GravaLogIntegracao(kTextoLoginFalhou, respostaLoginFalhou(mensagem));
   }
   return {};
@@ -88,13 +97,10 @@ std::string TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO() {
   } catch (const std::exception& e) {
     throw EcoTraceError("Autenticação falhou: " + MensagemDeFalhaDeTransporte(e.what()));
   }
-  if (!statusOk(response.status)) {
-    if (const auto erro = ParseJsonObject(response.body)) {
-      if (auto texto = JsonMemberText(*erro, "error")) throw EcoTraceError(*texto);
-      if (auto texto = JsonMemberText(*erro, "message")) throw EcoTraceError(*texto);
-    }
-    throw EcoTraceError("Autenticação falhou: " + response.body);
-  }
+  if (!statusOk(response.status))
+    throw EcoTraceError(MensagemDaRespostaDeErro(response.body, {.membros = {"error", "message"},
+                                                                 .antesDoCorpo = "Autenticação falhou: ",
+                                                                 .semCorpo = "Autenticação falhou: "}));
   return TokenDaResposta(response.body);
 }
 
@@ -120,19 +126,13 @@ std::string TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA() {
     throw EcoTraceError(e.what());
   }
   if (response.status != 200) {
-    std::string mensagem = " Erro desconhecido";
-    if (!response.body.empty()) {
-      mensagem = response.body;
-      if (const auto erro = ParseJsonObject(response.body))
-        if (auto texto = JsonMemberText(*erro, "message")) mensagem = std::move(*texto);
-    }
+    const std::string mensagem =
+        MensagemDaRespostaDeErro(response.body, {.membros = {"message"}, .semCorpo = " Erro desconhecido"});
     throw EcoTraceError("Autenticação falhou. Código: " + std::to_string(response.status) + " Mensagem: " + mensagem);
   }
-  const auto resposta = ParseJsonObject(response.body);
-  if (!resposta) throw EcoTraceError("Resposta de autenticação inválida: não é um objeto JSON");
-  auto token = JsonMemberText(*resposta, "token");
-  if (!token) throw EcoTraceError("Resposta de autenticação sem o membro \"token\"");
-  return *token;
+  // Unlike the general login's, an empty reply here is no token.
+  if (response.body.empty()) throw EcoTraceError("Resposta de autenticação inválida: não é um objeto JSON");
+  return TokenDaResposta(response.body);
 }
 
 } // namespace pcr1::traceability

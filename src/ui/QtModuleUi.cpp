@@ -4,6 +4,7 @@
 #include "ui/QtStation.h"
 #include "ui/TF_PesquisaGlobal7.h"
 #include "ui/TF_PesquisaGlobal7Report.h"
+#include "ui/TelaDisponivel.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -28,6 +29,7 @@ void QtModuleUi::ensureApplication() {
           "O programa hospedeiro tem uma aplicação Qt sem janelas; o módulo precisa de QApplication.");
     return;
   }
+  if (const auto motivo = MotivoSemTela()) throw database::DatabaseError(*motivo);
   ownApplication_ = std::make_unique<QApplication>(appArgc, appArgv);
   // Closing the station must never end the host's own loop.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -28,7 +28,7 @@ public:
   int resposta = QDialogButtonBox::NoButton;
   // Play the error sound when shown.
   bool DisparaSomErro = false;
-  // The error sound file (the station's error_sound setting).
+  // The error sound file; without one the system beep sounds.
   QString ArquivoSomErro;
 
   // Plays the error sound when asked for, then lets pending events run once so the dialog is on

@@ -2,6 +2,7 @@
 
 #include "database/search/MemoryTable.h"
 #include "ui/PainelPesquisaView.h"
+#include "ui/PesquisaGlobalPartes.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,11 +19,6 @@ namespace {
 constexpr int kLargura = 640;
 constexpr int kAltura = 440;
 
-bool isEnter(const QKeyEvent* e) {
-  return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
 } // namespace
 
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(database::Connection& connection, QWidget* parent)
@@ -31,38 +27,10 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(database::Connection& connection, QWidget
   setWindowTitle(QString::fromStdString(logica_.Caption));
   setClientSize(kLargura, kAltura);
 
-  B_Ok = new QPushButton(QStringLiteral("&OK"), this);
-  B_Ok->setObjectName(QStringLiteral("B_Ok"));
-  addToolBarWidget(B_Ok, 0);
-  B_Cancela = new QPushButton(QStringLiteral("&Cancela"), this);
-  B_Cancela->setObjectName(QStringLiteral("B_Cancela"));
-  addToolBarWidget(B_Cancela, 1);
-  B_Localizar = new QPushButton(QStringLiteral("&Localizar"), this);
-  B_Localizar->setObjectName(QStringLiteral("B_Localizar"));
-  addToolBarWidget(B_Localizar, 2);
-
-  pnlPesquisa = new PainelPesquisaView(logica_.pnlPesquisa, kLargura, this);
-  pnlPesquisa->move(0, ToolBarHeight);
-
-  grdPesquisa = new QTableWidget(this);
-  grdPesquisa->setObjectName(QStringLiteral("grdPesquisa"));
-  grdPesquisa->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdPesquisa->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grdPesquisa->setSelectionMode(QAbstractItemView::SingleSelection);
-  grdPesquisa->verticalHeader()->hide();
+  MontaPesquisaGlobal(*this, kLargura);
   grdPesquisa->horizontalHeader()->setSectionsClickable(true);
 
-  connect(B_Ok, &QPushButton::clicked, this, [this] {
-    logica_.ClicaOk();
-    encerraSeDecidido();
-  });
-  connect(B_Cancela, &QPushButton::clicked, this, [this] {
-    logica_.ClicaCancela();
-    encerraSeDecidido();
-  });
   connect(B_Localizar, &QPushButton::clicked, this, &TF_PesquisaGlobal7::localiza);
-  connect(pnlPesquisa, &PainelPesquisaView::textoAlterado, this,
-          [this] { B_Localizar->setEnabled(logica_.pnlPesquisa.localizarHabilitado()); });
   connect(grdPesquisa->horizontalHeader(), &QHeaderView::sectionClicked, this, &TF_PesquisaGlobal7::ordena);
   connect(grdPesquisa, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (!desenhando_ && row >= 0) logica_.resultado.setCurrent(row);
@@ -146,13 +114,7 @@ void TF_PesquisaGlobal7::ordena(int coluna) {
   desenhaGrade();
 }
 
-void TF_PesquisaGlobal7::encerraSeDecidido() {
-  using database::search::Decisao;
-  if (logica_.decisao == Decisao::Ok)
-    accept();
-  else if (logica_.decisao == Decisao::Cancela)
-    reject();
-}
+void TF_PesquisaGlobal7::encerraSeDecidido() { EncerraSeDecidido(*this, logica_.decisao); }
 
 void TF_PesquisaGlobal7::showEvent(QShowEvent* event) {
   TCF_Global_Form7::showEvent(event);
@@ -174,12 +136,12 @@ bool TF_PesquisaGlobal7::formKeyDown(QKeyEvent* event) {
     if (logica_.f3Habilitado) localiza();
     return true;
   }
-  if (isEnter(event) && focusWidget() == pnlPesquisa->edtPesquisa) {
+  if (TeclaEnter(event) && focusWidget() == pnlPesquisa->edtPesquisa) {
     localiza();
     if (isVisible()) grdPesquisa->setFocus();
     return true;
   }
-  if (isEnter(event) && focusWidget() == grdPesquisa) {
+  if (TeclaEnter(event) && focusWidget() == grdPesquisa) {
     logica_.ClicaOk();
     encerraSeDecidido();
     return true;

@@ -1,6 +1,7 @@
 #include "ui/TF_PesquisaGlobal7Report.h"
 
 #include "ui/PainelPesquisaView.h"
+#include "ui/PesquisaGlobalPartes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,11 +27,6 @@ constexpr int kAlturaSelecao = 30;
 
 QColor cor(database::search::Cor c) { return QColor(c.r, c.g, c.b); }
 
-bool isEnter(const QKeyEvent* e) {
-  return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
 QPushButton* botao(const QString& nome, const QString& texto, QWidget* parent, int x, int largura) {
   auto* b = new QPushButton(texto, parent);
   b->setObjectName(nome);
@@ -47,18 +43,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(database::Connection& connect
   setWindowTitle(QString::fromStdString(logica_.Caption));
   setClientSize(kLargura, kAltura);
 
-  B_Ok = new QPushButton(QStringLiteral("&OK"), this);
-  B_Ok->setObjectName(QStringLiteral("B_Ok"));
-  addToolBarWidget(B_Ok, 0);
-  B_Cancela = new QPushButton(QStringLiteral("&Cancela"), this);
-  B_Cancela->setObjectName(QStringLiteral("B_Cancela"));
-  addToolBarWidget(B_Cancela, 1);
-  B_Localizar = new QPushButton(QStringLiteral("&Localizar"), this);
-  B_Localizar->setObjectName(QStringLiteral("B_Localizar"));
-  addToolBarWidget(B_Localizar, 2);
-
-  pnlPesquisa = new PainelPesquisaView(logica_.pnlPesquisa, kLargura - kLarguraAtivo, this);
-  pnlPesquisa->move(0, ToolBarHeight);
+  MontaPesquisaGlobal(*this, kLargura - kLarguraAtivo);
 
   pnlAtivo = new QWidget(this);
   pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
@@ -80,12 +65,8 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(database::Connection& connect
   btnInverterSelecao =
       botao(QStringLiteral("btnInverterSelecao"), QStringLiteral("Inverter Seleção"), pnlSelecao, 272, 130);
 
-  grdPesquisa = new QTableWidget(this);
-  grdPesquisa->setObjectName(QStringLiteral("grdPesquisa"));
-  grdPesquisa->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdPesquisa->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grdPesquisa->setSelectionMode(QAbstractItemView::SingleSelection);
-  grdPesquisa->verticalHeader()->hide();
+  // Tab goes from the search through the filter to the grid, as the controls stand.
+  setTabOrder(chkInativos, grdPesquisa);
   grdPesquisa->setColumnCount(static_cast<int>(logica_.colunasGrade.size()));
   // The current row is drawn white on dark blue whether or not the grid has the focus.
   const Logica::CoresLinha selecionada = logica_.CorLinha(0, true);
@@ -106,17 +87,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(database::Connection& connect
     QApplication::restoreOverrideCursor();
   };
 
-  connect(B_Ok, &QPushButton::clicked, this, [this] {
-    logica_.ClicaOk();
-    encerraSeDecidido();
-  });
-  connect(B_Cancela, &QPushButton::clicked, this, [this] {
-    logica_.ClicaCancela();
-    encerraSeDecidido();
-  });
   connect(B_Localizar, &QPushButton::clicked, this, [this] { executa([this] { logica_.Localiza(); }); });
-  connect(pnlPesquisa, &PainelPesquisaView::textoAlterado, this,
-          [this] { B_Localizar->setEnabled(logica_.pnlPesquisa.localizarHabilitado()); });
   connect(chkAtivos, &QCheckBox::clicked, this,
           [this](bool marcado) { executa([&] { logica_.ClicaAtivos(marcado); }); });
   connect(chkInativos, &QCheckBox::clicked, this,
@@ -231,13 +202,7 @@ template <typename F> void TF_PesquisaGlobal7Report::executa(F&& acao) {
   encerraSeDecidido();
 }
 
-void TF_PesquisaGlobal7Report::encerraSeDecidido() {
-  using database::search::Decisao;
-  if (logica_.decisao == Decisao::Ok)
-    accept();
-  else if (logica_.decisao == Decisao::Cancela)
-    reject();
-}
+void TF_PesquisaGlobal7Report::encerraSeDecidido() { EncerraSeDecidido(*this, logica_.decisao); }
 
 void TF_PesquisaGlobal7Report::showEvent(QShowEvent* event) {
   TCF_Global_Form7::showEvent(event);
@@ -255,12 +220,12 @@ bool TF_PesquisaGlobal7Report::formKeyDown(QKeyEvent* event) {
     executa([this] { logica_.Localiza(); });
     return true;
   }
-  if (isEnter(event) && focusWidget() == pnlPesquisa->edtPesquisa) {
+  if (TeclaEnter(event) && focusWidget() == pnlPesquisa->edtPesquisa) {
     executa([this] { logica_.Localiza(); });
     if (isVisible()) grdPesquisa->setFocus();
     return true;
   }
-  if (isEnter(event) && focusWidget() == grdPesquisa) {
+  if (TeclaEnter(event) && focusWidget() == grdPesquisa) {
     logica_.ClicaOk();
     encerraSeDecidido();
     return true;

@@ -267,6 +267,10 @@ TEST_F(DemoPlantTest, EveryLotAndDayIsConsistent) {
        "   NOT EXISTS (SELECT 1 FROM VORTA_PEC.GENERO_IDADE X WHERE X.ID_GENERO = E.ID_GENERO) OR"
        "   EXISTS (SELECT 1 FROM VORTA_PEC.GENERO_IDADE X WHERE X.ID_GENERO = E.ID_GENERO AND X.ID_IDADE = "
        "F.ID_IDADE)))"},
+      {"every destination has its three traceability acronyms",
+       "SELECT COUNT(*) FROM VORTA_PEC.DESTINO_ABATE D WHERE (SELECT COUNT(DISTINCT V.SIGLA) FROM "
+       "VORTA_PEC.V_SIGLA_IDENT_RASTREABILIDADE V WHERE V.ID_DESTINO_PROCEDENCIA = D.ID_DESTINO_ABATE"
+       " AND V.SIGLA IN ('NR', 'SB', 'SB-EX')) <> 3"},
   };
   for (const auto& [rule, sql] : rules) EXPECT_EQ(scalar(*db_, sql), 0) << rule;
 

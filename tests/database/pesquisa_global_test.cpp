@@ -117,7 +117,7 @@ TEST(PesquisaStatement, PredicadoBindsTheValueAndNamesOnlyListedComparisons) {
   EXPECT_EQ(ExpressaoColuna("DE\"SC", OpcaoCaixa::Maiusculas), "UPPER(\"DE\"\"SC\")");
   EXPECT_EQ(ExpressaoColuna("DESC", OpcaoCaixa::Minusculas), "LOWER(\"DESC\")");
   EXPECT_EQ(ExpressaoColuna("DESC", OpcaoCaixa::Identico), "\"DESC\"");
-  EXPECT_EQ(ValorPesquisa("  raça Boa \t", OpcaoCaixa::Maiusculas), "RAçA BOA");
+  EXPECT_EQ(ValorPesquisa("  raça Boa \t", OpcaoCaixa::Maiusculas), "RAÇA BOA");
   EXPECT_EQ(ValorPesquisa(" Raça Boa", OpcaoCaixa::Minusculas), "raça boa");
   EXPECT_EQ(ValorPesquisa(" Raça Boa ", OpcaoCaixa::Identico), "Raça Boa");
 }
@@ -160,9 +160,16 @@ TEST_F(PesquisaGlobalTest, CaseOptionsDecideWhatMatches) {
       {OpcaoCaixa::Minusculas, "BRINCO", {"B#D.I.A.", "S#D.I.A."}},
       {OpcaoCaixa::Identico, "Brinco", {"B#D.I.A."}},
       {OpcaoCaixa::Identico, "brinco", {}},
+      // Accented letters of the code page fold too.
+      {OpcaoCaixa::Maiusculas, "fêmea não", {"F#SEXO"}},
+      {OpcaoCaixa::Minusculas, "FÊMEA NÃO", {"F#SEXO"}},
+      {OpcaoCaixa::Identico, "fêmea", {}},
       // Wildcards of the engine's own pattern language are plain characters.
       {OpcaoCaixa::Identico, "*", {"A*B"}},
   };
+  plant.insert(
+      "VORTA_PEC.MOTIVO_DESCLASSIFICACAO",
+      {{"ID_MOTIVO_DESCLASSIFICACAO", 6}, {"SIGLA", "F#SEXO"}, {"DESCRICAO", "FÊMEA NÃO NEGOCIADA"}, {"ATIVO", 1}});
   for (const Case& c : cases) {
     PesquisaGlobal7 d(*db);
     std::vector<std::string> siglas;

@@ -95,6 +95,7 @@ TEST(NomeEstacao, ClientNameWhenUsableElseTheComputerName) {
       {"pc?remoto", false, "PC?REMOTO"},
       {"pc?remoto", true, "ABATE-PC"},
       {"pc\xC3\xBFremoto", true, "ABATE-PC"},
+      {"estação-Œœšž", false, "ESTAÇÃO-ŒŒŠŽ"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(nomeEstacaoDe(c.client, "abate-pc", c.validado), c.expected) << (c.client ? c.client : "(unset)");

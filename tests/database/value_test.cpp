@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace pcr1::database;
 
 TEST(Value, NullEqualsNullAndSortsBelowEverything) {
@@ -28,6 +30,13 @@ TEST(Value, ConversionsKeepNullEmptyAndZeroApart) {
   EXPECT_EQ(Value("2026-12-15 06:30:00").asDateTime(), DateTime::fromFields({2026, 12, 15, 6, 30, 0}));
   EXPECT_EQ(Value("15/12/2026").asDateTime(), DateTime::fromDate(2026, 12, 15));
   EXPECT_THROW((void)Value("12a").asInteger(), std::exception);
+}
+
+TEST(Value, ANumberBeyondSixtyFourBitsIsNoInteger) {
+  EXPECT_EQ(Value(-5.7).asInteger(), -5);
+  EXPECT_EQ(Value(9.0e18).asInteger(), 9'000'000'000'000'000'000);
+  for (const Value& v : {Value(1e300), Value(-1e19), Value(std::nan("")), Value("1e300")})
+    EXPECT_THROW((void)v.asInteger(), std::exception) << v.asText();
 }
 
 TEST(DateTime, ParsesAndFormatsTheStorageAndLocalForms) {

@@ -138,6 +138,80 @@ TEST_F(ExportsTest, HostProgramReportsAFailureAndExitsOne) {
   EXPECT_EQ(out.find("wrong"), std::string::npos) << "the password is not echoed";
 }
 
+namespace {
+
+std::string shellQuote(const std::string& s) {
+  std::string out = "'";
+  for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+const std::string cHost = std::string(PCR1_C_HOST_PATH) + " " + PCR1_LIBRARY_PATH;
+const std::string semTela = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+
+bool endedNormally(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+} // namespace
+
+// Qt ends a process whose windowing platform cannot start; the module asks first, so the host
+// gets a failed call with a message and goes on.
+TEST_F(ExportsTest, WithoutADisplayTheLoginFailsAndTheHostGoesOn) {
+  int status = 0;
+  std::string out = run(semTela + cHost + " --login " + shellQuote(plant.connectionText(1)) + " --libexit", status);
+  EXPECT_TRUE(endedNormally(status)) << out;
+  EXPECT_NE(out.find("--login 1 Não há tela para as janelas do módulo"), std::string::npos) << out;
+  EXPECT_NE(out.find("--libexit 0"), std::string::npos) << out;
+
+  const auto file = plant.dir() / "estacao.conn";
+  std::ofstream(file) << plant.connectionText(1);
+  for (const char* modo : {"", " --modeless"}) {
+    out =
+        run(semTela + "PCR1_LIBRARY=" + PCR1_LIBRARY_PATH + " " + PCR1_HOST_PATH + " " + file.string() + modo, status);
+    ASSERT_TRUE(WIFEXITED(status)) << modo << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << modo << out;
+    EXPECT_NE(out.find("pcr1-host: Não há tela para as janelas do módulo"), std::string::npos) << modo << out;
+  }
+}
+
+// The module's objects are not destroyed by the host's exit after Qt's own are gone.
+TEST_F(ExportsTest, AHostThatEndsWithoutLibExitEndsCleanly) {
+  for (const std::string& texto : {plant.connectionText(1), std::string("SERVER NAME=/nonexistent/plant")}) {
+    int status = 0;
+    const std::string out =
+        run("QT_QPA_PLATFORM=offscreen " + cHost + " --login " + shellQuote(texto) + " --empresa 2", status);
+    EXPECT_TRUE(endedNormally(status)) << out;
+  }
+}
+
+TEST_F(ExportsTest, SetEmpresaRefusesWhatThePlantsNumberCannotHold) {
+  int status = 0;
+  const std::string out =
+      run("QT_QPA_PLATFORM=offscreen " + cHost + " --empresa 7 --login " + shellQuote(plant.connectionText(1)) +
+              " --empresa nan --empresa inf --empresa 1e300 --empresa -1e126 --empresa 7",
+          status);
+  EXPECT_TRUE(endedNormally(status)) << out;
+  std::string chamadas;
+  std::istringstream linhas(out);
+  for (std::string linha; std::getline(linhas, linha);)
+    if (linha.rfind("--", 0) == 0) chamadas += linha + "\n";
+  EXPECT_EQ(chamadas, "--empresa 1 Não conectado ao banco de dados: chame DBSyncXE antes de escolher a empresa.\n"
+                 "--login 0 \n"
+                 "--empresa 1 ORA-01426: overflow numérico\n"
+                 "--empresa 1 ORA-01426: overflow numérico\n"
+                 "--empresa 1 ORA-01426: overflow numérico\n"
+                 "--empresa 1 ORA-01426: overflow numérico\n"
+                 "--empresa 0 \n");
+}
+
+TEST_F(ExportsTest, AnErrorRepeatsABoundedPartOfItsInput) {
+  const std::string pasta = "/nonexistent/" + std::string(std::size_t{10} << 20, 'x');
+  EXPECT_EQ(lib.dbSync(0, 0, ("SERVER NAME=" + pasta + "\r\nUSER NAME=X\r\nPASSWORD=Y").c_str()), 1);
+  const std::string mensagem = lib.lastError();
+  EXPECT_LT(mensagem.size(), 1000u);
+  EXPECT_NE(mensagem.find("/nonexistent/xxxx"), std::string::npos) << mensagem;
+  EXPECT_EQ(lib.libExit(), 0);
+}
+
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::testing::InitGoogleTest(&argc, argv);

@@ -158,21 +158,19 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
   r.contagem["correlation requests"] = total;
   r.contagem["correlation answers after the time-out"] = tarde;
   std::map<long long, long long> escalaDoLote;
-  std::map<long long, std::string> nomeDoLote;
   {
     Query q(plant.db(), "SELECT ID_LOTE_ABATE, SEQUENCIA, ID_ORDEM_COMPRA_GADO FROM VORTA_PEC.LOTE_ABATE");
     for (q.open(); !q.eof(); q.next()) {
       escalaDoLote[q.field(0).asInteger()] = q.field(1).asInteger();
-      nomeDoLote[q.field(0).asInteger()] = q.field(2).asText() + "-" + q.field(1).asText();
     }
   }
-  // Registrations whose report the plant's rows cannot make are not sent; the integration log
-  // names them instead.
-  std::set<std::string> naoGerados;
-  {
-    Query q(plant.db(), "SELECT IDENTIFICADOR FROM VORTA_MAT.INTEGRACAO_LOG\n"
-                        " WHERE JSON_ENVIO = 'Problema com a geração do JSON em EnviaCorrelacionamentoAbateMETODO'");
-    for (q.open(); !q.eof(); q.next()) naoGerados.insert(q.field(0).asText());
+  // A registration whose report the plant's rows cannot make (an order without its owner or
+  // rural property) is reported empty: lot schedule 0, sequence 0. Each such delivery stands for
+  // one registration that has no report of its own.
+  long long vazios = 0;
+  if (const auto it = aceitas.find({0, 0}); it != aceitas.end()) {
+    vazios = it->second;
+    aceitas.erase(it);
   }
   long long semRelatorio = 0;
   std::set<std::pair<long long, long long>> mantidas;
@@ -181,7 +179,7 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
     const std::pair<long long, long long> chave{escalaDoLote[g.lote], g.sequencia};
     mantidas.insert(chave);
     const int n = aceitas.count(chave) ? aceitas[chave] : 0;
-    if (n == 0 && naoGerados.count(fmt::format("Lote {} - Sequêncial {}", nomeDoLote[g.lote], g.sequencia))) {
+    if (n == 0 && semRelatorio < vazios) {
       ++semRelatorio;
       continue;
     }
@@ -201,7 +199,7 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
   r.contagem["correlations delivered"] = 0;
   for (const auto& [chave, n] : aceitas) r.contagem["correlations delivered"] += n;
   r.contagem["correlations sent again for a sequence (a station died before its commit)"] = reenviadas;
-  r.contagem["registrations whose order cannot make a report (logged, not sent)"] = semRelatorio;
+  r.contagem["registrations whose order cannot make a report (reported empty)"] = semRelatorio;
   const auto contagem = journal.contagem();
   const auto conta = [&](const char* k) { return contagem.count(k) ? contagem.at(k) : 0; };
   const long long mortesNoCommit = conta("kills during a confirmation") + conta("deaths at fault points");

@@ -166,6 +166,27 @@ TEST_F(Autenticacao, QuietLoginStopsAtTheFirstReply) {
   EXPECT_EQ(rows[0].mensagemRetorno, database::Value("HTTP/1.1 503 Service Unavailable"));
 }
 
+// A delivered reply ends the quiet login's attempts: one it cannot take a token from is the
+// caller's error after a single request, and no failed attempt is logged.
+TEST_F(Autenticacao, QuietLoginRaisesAReplyWithoutToken) {
+  const struct {
+    standin::PathBehaviour behaviour;
+    const char* erro;
+  } cases[] = {
+      {{.body = "{}"}, "Resposta de autenticação sem o membro \"token\""},
+      {{.mode = standin::ReplyMode::NotJson}, "Resposta de autenticação inválida: não é um objeto JSON"},
+  };
+  for (const auto& c : cases) {
+    standin->clearRequests();
+    standin->setBehaviour("/Ecotrace/Autenticacao", c.behaviour);
+    auto cliente = client();
+    cliente->RecursoAPI()->EnviaCorrelacionamentoAbate();
+    EXPECT_EQ(erro([&] { cliente->AutenticacaoEcoTraceMETODO(); }), c.erro);
+    EXPECT_EQ(count("/Ecotrace/Autenticacao"), 1u);
+    EXPECT_TRUE(logRows().empty());
+  }
+}
+
 TEST_F(Autenticacao, StandinWithAccountsRefusesOthers) {
   standin::StandinConfig config;
   config.port = 0;

@@ -84,22 +84,40 @@ TEST_F(Correlacionamento, ReportsTheAnimalWithoutSpecies) {
   EXPECT_FALSE(plant.scalar("SELECT 1 FROM VORTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 3").isNull());
 }
 
-// An order without its owner gives the report no row: nothing goes to the service (an empty
-// report with sequence 0 would count as done), the registration stays, and the integration log
-// names it for the plant to follow up.
-TEST_F(Correlacionamento, RegistrationWhoseReportCannotBeMadeIsLoggedNotSent) {
+// An order without its owner gives the report no row: the report still goes out with empty
+// fields, and what the service answers decides whether the registration stays.
+TEST_F(Correlacionamento, ReportWithoutRowIsSentEmptyAndTheServiceDecides) {
   plant.exec(fmt::format("UPDATE VORTA_PEC.ORDEM_COMPRA_GADO SET ID_ENTIDADE_PROPRIETARIO = NULL "
                          "WHERE ID_ORDEM_COMPRA_GADO = {}",
                          ids.order));
-  confirma(3, 7);
-  EXPECT_EQ(count("/abate/correlacionamento"), 0u);
-  EXPECT_EQ(count("/Ecotrace/Autenticacao"), 0u);
-  EXPECT_FALSE(plant.scalar("SELECT 1 FROM VORTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 3").isNull());
-  const auto rows = logRows();
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].identificador, Value(fmt::format("Lote {}-2 - Sequêncial 7", ids.order)));
-  EXPECT_EQ(rows[0].situacao, Value("Falha na Execução"));
-  EXPECT_EQ(rows[0].jsonEnvio, Value("Problema com a geração do JSON em EnviaCorrelacionamentoAbateMETODO"));
+  const struct { bool recusa; } cases[] = {{false}, {true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recusa ? "refused" : "accepted");
+    plant.exec("DELETE FROM VORTA_MAT.INTEGRACAO_LOG");
+    plant.exec("DELETE FROM VORTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 3");
+    standin->clearRequests();
+    standin->setBehaviour("/abate/correlacionamento",
+                          c.recusa ? standin::PathBehaviour{.mode = standin::ReplyMode::HttpError,
+                                                            .status = 422,
+                                                            .message = "Lote de abate não informado"}
+                                   : standin::PathBehaviour{});
+    std::string erro;
+    try {
+      confirma(3, 7);
+    } catch (const EcoTraceError& e) {
+      erro = e.what();
+    }
+    const auto sent = standin->requests("/abate/correlacionamento");
+    ASSERT_EQ(sent.size(), c.recusa ? 3u : 1u);
+    EXPECT_EQ(sent[0].body, R"({"v_dt_abate":null,"v_forn_cpf_cnpj":"","v_forn_ie":"","v_forn_nfes":"",)"
+                            R"("v_nr_lote_abate":"","v_nr_sequencial":0,"v_nr_sequencial_final":0,)"
+                            R"("v_nr_escala_abate":0})");
+    EXPECT_EQ(erro, c.recusa ? "Lote de abate não informado" : "");
+    EXPECT_EQ(plant.scalar("SELECT 1 FROM VORTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 3").isNull(), c.recusa);
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), sent.size());
+    for (const auto& row : rows) EXPECT_EQ(row.identificador, Value("Lote  - Sequêncial 0"));
+  }
 }
 
 TEST_F(Correlacionamento, FailureRollsTheRegistrationBackAndKeepsTheAttempts) {

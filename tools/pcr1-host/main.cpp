@@ -1,13 +1,14 @@
 // pcr1-host: plays the plant host's part. Reads a connection file, loads libpcr1.so, and calls
 // its entry points in the host's order: DBSyncXE, SetEmpresa (optional), the station, LibExit.
 
-#include "host/ConnectionText.h"
+#include "InicioDoModulo.h"
 #include "host/HeadlessModuleUi.h"
 #include "host/Module.h"
 #include "host/Preflight.h"
 #include "host/pcr1.h"
 #include "peripherals/ReaderOverrides.h"
 #include "ui/QtModuleUi.h"
+#include "ui/TelaDisponivel.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -64,38 +65,24 @@ int fail(const std::string& message) {
 
 template <typename T> T symbol(void* lib, const char* name) { return reinterpret_cast<T>(dlsym(lib, name)); }
 
-// The same module and station without a display, linked in rather than loaded: the events
-// come from standard input and the state goes to standard output.
+// The module linked in rather than loaded, run once from login to release.
+int runLinked(pcr1::host::Module& module, const std::string& ansiText, std::optional<double> company) {
+  const auto failure = pcr1::tools::ExecutaModulo(module, ansiText, company);
+  return failure ? fail(*failure) : 0;
+}
+
+// The same module and station without a display: the events come from standard input and the
+// state goes to standard output.
 int runHeadless(const std::string& ansiText, std::optional<double> company) {
   pcr1::host::Module module([] { return std::make_unique<pcr1::host::HeadlessModuleUi>(std::cin, std::cout); });
-  int rc = 0;
-  try {
-    module.load();
-    module.DBSyncXE(ansiText);
-    if (company) module.SetEmpresa(*company);
-    module.Ex_F_PontoControleRastreabilidade1(true);
-  } catch (const std::exception& e) {
-    rc = fail(e.what());
-  }
-  module.LibExit();
-  return rc;
+  return runLinked(module, ansiText, company);
 }
 
 // The station window with reader ports given for this run. The loaded library keeps its own
 // hidden copy of the reader overrides, so this run links the module in, as the headless one does.
 int runWindowWithReaders(const std::string& ansiText, std::optional<double> company) {
   pcr1::host::Module module([] { return std::make_unique<pcr1::ui::QtModuleUi>(); });
-  int rc = 0;
-  try {
-    module.load();
-    module.DBSyncXE(ansiText);
-    if (company) module.SetEmpresa(*company);
-    module.Ex_F_PontoControleRastreabilidade1(true);
-  } catch (const std::exception& e) {
-    rc = fail(e.what());
-  }
-  module.LibExit();
-  return rc;
+  return runLinked(module, ansiText, company);
 }
 
 // The workstation check: linked in like the headless station, nothing is shown.
@@ -123,9 +110,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--company" && i + 1 < argc) {
-      char* end = nullptr;
-      company = std::strtod(argv[++i], &end);
-      if (end == argv[i] || *end != '\0') return fail("--company takes a number");
+      company = pcr1::tools::NumeroDaEmpresa(argv[++i]);
+      if (!company) return fail("--company takes a number");
     } else if (a == "--modeless") {
       modeless = true;
     } else if (a == "--headless") {
@@ -160,14 +146,9 @@ int main(int argc, char** argv) {
   if (check && (headless || modeless || fullscreen || readers)) return fail("--check opens no station");
   if (fullscreen && (headless || modeless || readers)) return fail("--fullscreen goes with no other way of opening");
 
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return fail("cannot read the connection file " + *file);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  // The module reads the host's ANSI code page; a file written on Linux is usually UTF-8.
-  std::string text = buffer.str();
-  std::string ansi;
-  if (pcr1::host::utf8ToAnsi(text, ansi)) text = ansi;
+  const auto connectionText = pcr1::tools::LeArquivoConexao(*file);
+  if (!connectionText) return fail("cannot read the connection file " + *file);
+  const std::string& text = *connectionText;
 
   if (headless) return runHeadless(text, company);
   if (check) return runCheck(text, *file, company, offline);
@@ -185,7 +166,10 @@ int main(int argc, char** argv) {
 
   // The modeless station needs the host's own event loop, so the host makes the application.
   std::unique_ptr<QApplication> app;
-  if (modeless || fullscreen) app = std::make_unique<QApplication>(argc, argv);
+  if (modeless || fullscreen) {
+    if (const auto motivo = pcr1::ui::MotivoSemTela()) return fail(*motivo);
+    app = std::make_unique<QApplication>(argc, argv);
+  }
 
   int rc = 0;
   if (dbSync(0, 0, text.c_str()) != 0)

@@ -2,7 +2,7 @@
 // file, company), lets it paint its start, and saves the window as an image. Runs on Qt's
 // offscreen platform unless QT_QPA_PLATFORM says otherwise, so it needs no display.
 
-#include "host/ConnectionText.h"
+#include "InicioDoModulo.h"
 #include "host/Module.h"
 #include "host/ModuleUi.h"
 #include "ui/QtStation.h"
@@ -42,10 +42,9 @@ char* appArgv[] = {appName, nullptr};
 // instead of waiting for an operator.
 class ShotUi final : public pcr1::host::ModuleUi {
 public:
-  explicit ShotUi(std::string image) : image_(std::move(image)) {}
+  // `saved` outlives the module's windowing side, which goes with LibExit.
+  ShotUi(std::string image, bool& saved) : image_(std::move(image)), saved_(saved) {}
   ~ShotUi() override { release(); }
-
-  bool saved() const { return saved_; }
 
   void ensureApplication() override {
     if (!app_) app_ = std::make_unique<QApplication>(appArgc, appArgv);
@@ -82,7 +81,7 @@ private:
   std::string image_;
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<pcr1::ui::QtStation> station_;
-  bool saved_ = false;
+  bool& saved_;
 };
 
 } // namespace
@@ -93,9 +92,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--company" && i + 1 < argc) {
-      char* end = nullptr;
-      company = std::strtod(argv[++i], &end);
-      if (end == argv[i] || *end != '\0') return fail("--company takes a number");
+      company = pcr1::tools::NumeroDaEmpresa(argv[++i]);
+      if (!company) return fail("--company takes a number");
     } else if (a == "-h" || a == "--help") {
       usage();
       return 0;
@@ -114,31 +112,13 @@ int main(int argc, char** argv) {
   }
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return fail("cannot read the connection file " + *file);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = buffer.str();
-  std::string ansi;
-  if (pcr1::host::utf8ToAnsi(text, ansi)) text = ansi;
+  const auto text = pcr1::tools::LeArquivoConexao(*file);
+  if (!text) return fail("cannot read the connection file " + *file);
 
-  ShotUi* ui = nullptr;
-  pcr1::host::Module module([&ui, &image] {
-    auto made = std::make_unique<ShotUi>(*image);
-    ui = made.get();
-    return made;
-  });
-  int rc = 0;
-  try {
-    module.load();
-    module.DBSyncXE(text);
-    if (company) module.SetEmpresa(*company);
-    module.Ex_F_PontoControleRastreabilidade1(true);
-    if (ui == nullptr || !ui->saved()) rc = fail("the station window was not saved to " + *image);
-  } catch (const std::exception& e) {
-    rc = fail(e.what());
-  }
-  if (rc == 0) std::cout << *image << "\n";
-  module.LibExit();
-  return rc;
+  bool saved = false;
+  pcr1::host::Module module([&image, &saved] { return std::make_unique<ShotUi>(*image, saved); });
+  if (const auto failure = pcr1::tools::ExecutaModulo(module, *text, company)) return fail(*failure);
+  if (!saved) return fail("the station window was not saved to " + *image);
+  std::cout << *image << "\n";
+  return 0;
 }

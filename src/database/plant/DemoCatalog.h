@@ -19,14 +19,13 @@ struct DestinoInfo {
   int exigeCronologia;
   int mesMaximo;
   const char* motivoCronologia; // null: no chronology
-  bool siglasRastreabilidade;   // has rows in the traceability acronym view
 };
 
 inline constexpr std::array<DestinoInfo, 4> kDestinos = {{
-    {kUe, "UE", "UNIAO EUROPEIA", 1, 30, "C#UE", true},
-    {kTraces, "LISTA TRACES", "LISTA TRACES - PAISES TERCEIROS", 1, 36, "C#TRACES", true},
-    {kChina, "CHINA", "REPUBLICA POPULAR DA CHINA", 1, 30, "C#CHINA", true},
-    {kMercadoInterno, "MERCADO INTERNO", "MERCADO INTERNO", 0, 0, nullptr, false},
+    {kUe, "UE", "UNIAO EUROPEIA", 1, 30, "C#UE"},
+    {kTraces, "LISTA TRACES", "LISTA TRACES - PAISES TERCEIROS", 1, 36, "C#TRACES"},
+    {kChina, "CHINA", "REPUBLICA POPULAR DA CHINA", 1, 30, "C#CHINA"},
+    {kMercadoInterno, "MERCADO INTERNO", "MERCADO INTERNO", 0, 0, nullptr},
 }};
 
 inline const DestinoInfo& destino(int id) { return kDestinos.at(static_cast<std::size_t>(id - 1)); }

@@ -92,12 +92,9 @@ void writeDestinations(DemoDatabase& db) {
       destinoAbate(d.id, d.sigla, d.descricao, 1, "MESES", d.exigeCronologia, 0, d.mesMaximo, d.motivoCronologia);
     else
       destinoAbate(d.id, d.sigla, d.descricao, 0, null, 0, null, null, null);
-    // A destination without rows falls back to the same three texts.
-    if (d.siglasRastreabilidade) {
-      sigla(d.id, "NR", kSiglaNR);
-      sigla(d.id, "SB", kSiglaSB);
-      sigla(d.id, "SB-EX", kSiglaSBEX);
-    }
+    sigla(d.id, "NR", kSiglaNR);
+    sigla(d.id, "SB", kSiglaSB);
+    sigla(d.id, "SB-EX", kSiglaSBEX);
   }
 
   Insert motivo(db, "VORTA_PEC.MOTIVO_DESCLASSIFICACAO",

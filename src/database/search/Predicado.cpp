@@ -1,6 +1,7 @@
 #include "database/search/Predicado.h"
 
 #include "database/DatabaseError.h"
+#include "database/engine/LetterCase.h"
 
 #include <algorithm>
 
@@ -9,17 +10,6 @@
 namespace pcr1::database::search {
 
 namespace {
-
-// The engine's UPPER and LOWER change ASCII letters only; the value must be cased the same way,
-// or a word with an accented letter would never match itself.
-std::string foldAscii(std::string_view text, bool upper) {
-  std::string out(text);
-  for (char& c : out) {
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string_view trimBlanks(std::string_view text) {
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -72,8 +62,9 @@ std::string ExpressaoColuna(std::string_view coluna, OpcaoCaixa caixa) {
 std::string ValorPesquisa(std::string_view texto, OpcaoCaixa caixa) {
   const std::string_view valor = trimBlanks(texto);
   switch (caixa) {
-  case OpcaoCaixa::Maiusculas: return foldAscii(valor, true);
-  case OpcaoCaixa::Minusculas: return foldAscii(valor, false);
+  // Cased as the engine's UPPER and LOWER case the column, so a word matches itself.
+  case OpcaoCaixa::Maiusculas: return engine::upperCodePage(valor);
+  case OpcaoCaixa::Minusculas: return engine::lowerCodePage(valor);
   case OpcaoCaixa::Identico: break;
   }
   return std::string(valor);

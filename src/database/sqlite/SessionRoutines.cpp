@@ -77,13 +77,16 @@ void registerSessionRoutines(sqlite3* db, Session* session, SequencesTaken* take
       db, "GET_EMPRESA", 0,
       [session](auto) {
         const double e = session->empresa;
-        return e == std::trunc(e) ? Value(static_cast<long long>(e)) : Value(e);
+        return e == std::trunc(e) && std::fabs(e) < 1e18 ? Value(static_cast<long long>(e)) : Value(e);
       },
       false);
   registerScalar(
       db, "SET_EMPRESA", 1,
       [session](std::span<const Value> a) {
-        session->empresa = a[0].isNull() ? 0 : a[0].asFloat();
+        const double empresa = a[0].isNull() ? 0 : a[0].asFloat();
+        // The plant's NUMBER holds neither NaN nor infinities nor magnitudes from 1e126 up.
+        if (!std::isfinite(empresa) || std::fabs(empresa) >= 1e126) throw DatabaseError("ORA-01426: overflow numérico");
+        session->empresa = empresa;
         return Value();
       },
       false);

@@ -3,7 +3,9 @@
 
 #include "database/Backend.h"
 #include "database/DatabaseError.h"
+#include "database/ExcertoDaEntrada.h"
 #include "database/plant/Plant.h"
+#include "database/sqlite/CaseFunctionRegistration.h"
 #include "database/sqlite/OracleFunctionRegistration.h"
 #include "database/sqlite/PlantRoutineRegistration.h"
 #include "database/sqlite/SessionRoutines.h"
@@ -225,11 +227,12 @@ std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, 
   std::error_code ec;
   if (databaseName.empty()) throw DatabaseError("Banco de dados não informado (SERVER NAME vazio).");
   if (!fs::is_directory(dir, ec))
-    throw DatabaseError(fmt::format("Banco de dados da planta não encontrado: a pasta {} não existe.", databaseName));
+    throw DatabaseError(
+        fmt::format("Banco de dados da planta não encontrado: a pasta {} não existe.", ExcertoDaEntrada(databaseName)));
   for (const auto schema : plant::kSchemas) {
     if (!fs::is_regular_file(plant::schemaFile(dir, schema), ec))
       throw DatabaseError(fmt::format("Banco de dados da planta incompleto: falta o arquivo do esquema {} ({}).",
-                                      schema, plant::schemaFile(dir, schema).string()));
+                                      schema, ExcertoDaEntrada(plant::schemaFile(dir, schema).string())));
   }
 
   auto database = std::make_shared<Database>();
@@ -261,6 +264,7 @@ std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, 
   database->exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY");
 
   sqlite::registerOracleFunctions(database->db, &session);
+  sqlite::registerCaseFunctions(database->db);
   sqlite::registerSessionRoutines(database->db, &session, &database->sequencesTaken);
   sqlite::registerPlantRoutines(database->db);
   return std::make_unique<SqliteConnection>(std::move(database));
