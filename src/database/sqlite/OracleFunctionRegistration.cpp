@@ -48,7 +48,7 @@ void registerOracleFunctions(sqlite3* db, const Session* session) {
   const ScalarFunction toChar = [session](Args a) {
     return e::toChar(a, session != nullptr ? session->nls : NlsSettings());
   };
-  for (int arity = 1; arity <= 3; ++arity) registerScalar(db, "TO_CHAR", arity, toChar, false);
+  for (int arity = 1; arity <= 3; ++arity) registerScalar(db, "TO_CHAR", arity, toChar, false, true);
 
   registerWindowAggregate(db, "WM_CONCAT", 1, [] { return std::make_unique<WmConcatState>(); });
 }
