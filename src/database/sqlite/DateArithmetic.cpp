@@ -111,14 +111,13 @@ bool equalsWord(std::string_view a, std::string_view upperB) {
 
 // Words that end an operand: whatever binds looser than + and -.
 bool isDelimiterWord(std::string_view w) {
-  static constexpr std::array<std::string_view, 59> words = {
-      "SELECT", "FROM",      "WHERE",   "GROUP",   "BY",     "HAVING",  "ORDER",     "ASC",     "DESC",
-      "LIMIT",  "OFFSET",    "AS",      "ON",      "USING",  "JOIN",    "LEFT",      "RIGHT",   "INNER",
-      "OUTER",  "CROSS",     "NATURAL", "FULL",    "UNION",  "ALL",     "INTERSECT", "EXCEPT",  "DISTINCT",
-      "WHEN",   "THEN",      "ELSE",    "AND",     "OR",     "NOT",     "IS",        "IN",      "LIKE",
-      "GLOB",   "MATCH",     "REGEXP",  "BETWEEN", "ESCAPE", "COLLATE", "ISNULL",    "NOTNULL", "EXISTS",
-      "INSERT", "INTO",      "VALUES",  "UPDATE",  "SET",    "DELETE",  "RETURNING", "WITH",    "RECURSIVE",
-      "OVER",   "PARTITION", "NULLS",   "FILTER",  "WINDOW"};
+  static constexpr std::array<std::string_view, 57> words = {
+      "SELECT",  "FROM",      "WHERE",  "GROUP",     "BY",        "HAVING", "ORDER",    "ASC",    "DESC",   "LIMIT",
+      "OFFSET",  "AS",        "ON",     "USING",     "JOIN",      "LEFT",   "RIGHT",    "INNER",  "OUTER",  "CROSS",
+      "NATURAL", "FULL",      "UNION",  "ALL",       "INTERSECT", "EXCEPT", "DISTINCT", "WHEN",   "THEN",   "ELSE",
+      "AND",     "OR",        "NOT",    "IS",        "IN",        "LIKE",   "GLOB",     "MATCH",  "REGEXP", "BETWEEN",
+      "ESCAPE",  "COLLATE",   "ISNULL", "NOTNULL",   "EXISTS",    "INSERT", "INTO",     "VALUES", "UPDATE", "SET",
+      "DELETE",  "RETURNING", "WITH",   "RECURSIVE", "PARTITION", "NULLS",  "WINDOW"};
   for (const auto k : words)
     if (equalsWord(w, k)) return true;
   return false;
@@ -192,7 +191,17 @@ private:
         ++i;
         continue;
       }
-      if ((tok.kind == Kind::Word || tok.kind == Kind::Quoted) && previous != nullptr && endsOperand(*previous)) {
+      // A window or filter clause belongs to the aggregate before it: "MIN(x) OVER (...) + 1".
+      if (tok.kind == Kind::Word && (equalsWord(tok.text, "OVER") || equalsWord(tok.text, "FILTER"))) {
+        std::size_t next = i + 1;
+        while (next < end && t_[next].kind == Kind::Space) ++next;
+        if (next < end) next = skipGroup(next, end);
+        previous = &t_[next - 1];
+        i = next;
+        continue;
+      }
+      if ((tok.kind == Kind::Word || tok.kind == Kind::Quoted || tok.kind == Kind::String) && previous != nullptr &&
+          endsOperand(*previous)) {
         stop = i;
         break;
       }

@@ -82,9 +82,13 @@ public:
     } else {
       const char* tail = nullptr;
       const std::string text = sqlite::rewriteDateArithmetic(sql_);
-      if (sqlite3_prepare_v3(database_->db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
-                             &stmt_, &tail) != SQLITE_OK)
-        database_->fail("");
+      int rc = sqlite3_prepare_v3(database_->db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                  &stmt_, &tail);
+      // A statement the rewrite could not follow runs as written, with SQLite's own + and -.
+      if (rc != SQLITE_OK && text != sql_)
+        rc = sqlite3_prepare_v3(database_->db, sql_.c_str(), static_cast<int>(sql_.size()), SQLITE_PREPARE_PERSISTENT,
+                                &stmt_, &tail);
+      if (rc != SQLITE_OK) database_->fail("");
       if (stmt_ == nullptr) throw DatabaseError("Empty statement");
       if (tail != nullptr && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
         sqlite3_finalize(stmt_);
