@@ -100,6 +100,9 @@ TEST_F(EngineTypes, TextThatMerelyLooksLikeADateStaysText) {
   EXPECT_EQ(single("SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') FROM VORTA_PEC.LOTE_ABATE"),
             Value("2026-12-15 00:00:00"));
   EXPECT_EQ(types.back(), FieldType::Text);
+  EXPECT_EQ(single("SELECT RPAD(TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS'), 19) FROM VORTA_PEC.LOTE_ABATE"),
+            Value("2026-12-15 00:00:00"));
+  EXPECT_EQ(types.back(), FieldType::Text);
   EXPECT_THROW(single("SELECT DATA + DATA FROM VORTA_PEC.LOTE_ABATE"), DatabaseError);
 }
 
