@@ -35,7 +35,7 @@ struct NumberMask {
   bool currencyLast = false;
   int shift = 0;           // digits after V
   bool scientific = false; // EEEE
-  int roman = 0;           // RN: 'R' upper, 'r' lower
+  char roman = 0;          // RN: 'R' upper, 'r' lower
   int hexDigits = 0;       // X: how many
   bool hexLower = false;
   bool hexZeros = false;
