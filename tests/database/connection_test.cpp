@@ -54,7 +54,7 @@ TEST_F(ConnectionTest, ResultColumnsAreTypedByTheirDeclaration) {
   EXPECT_EQ(q.fieldType(0), FieldType::Int64);
   EXPECT_EQ(q.fieldType(1), FieldType::Int16);
   EXPECT_EQ(q.fieldType(2), FieldType::Text);
-  EXPECT_EQ(q.fieldType(4), FieldType::Text) << "a computed date has no declared type";
+  EXPECT_EQ(q.fieldType(4), FieldType::DateTime) << "a computed date is still a date";
   EXPECT_EQ(q.fieldType(5), FieldType::Float);
   EXPECT_EQ(q.field("id_idade"), Value(1234567));
   EXPECT_NO_THROW((void)q.field("AGORA").asDateTime());

@@ -155,7 +155,10 @@ TEST(EngineToChar, InvalidArgumentsRaiseTheEngineErrors) {
       {{12, "DD/MM/YYYY"}, "ORA-01481"},
       {{"abc", "999"}, "ORA-01722"},
       {{"2024-12-05", "DD/MM/YYYY 9"}, "ORA-01821"},
-      {{"2024-12-05", "DD/XX"}, "ORA-01821"},
+      {{"2024-12-05", "DD/ZZ"}, "ORA-01821"},
+      {{"2024-12-05", "MONTHTH"}, "ORA-01821"},
+      {{12, "XX9"}, "ORA-01481"},
+      {{12, "9EEEEV"}, "ORA-01481"},
       {{"2024-12-05", "\"open"}, "ORA-01821"},
       {{12, "999", "NLS_NUMERIC_CHARACTERS=','"}, "ORA-12702"},
       {{12, "999", "NLS_NUMERIC_CHARACTERS=',,'"}, "ORA-12702"},
@@ -220,6 +223,112 @@ TEST(EngineToChar, DateMasks) {
       {Value("2024-01-05"), "FMDD \"de\" Month \"de\" YYYY", plant, "5 de Janeiro de 2024"},
       // a date in the storage form
       {Value("2024-12-05 14:07:09"), "DD/MM/YYYY HH24:MI", american, "05/12/2024 14:07"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mask) + " on " + c.date.asText());
+    EXPECT_EQ(toCharText({c.date, c.mask}, c.nls), c.expected);
+  }
+}
+
+TEST(EngineToChar, EveryDocumentedNumberElement) {
+  const NlsSettings reais = plant;
+  struct Case {
+    Value number;
+    const char* mask;
+    const NlsSettings& nls;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // B: a zero integer part prints blank, whatever zeros the mask has
+      {123, "B999", american, " 123"},
+      {0.5, "B0.99", american, "  .50"},
+      {0, "B999", american, "    "},
+      {0, "FMB999", american, "<null>"},
+      // EEEE: one digit, the mask's decimals, a signed exponent
+      {123456, "9.9EEEE", american, "  1.2E+05"},
+      {-0.000123, "9.99EEEE", american, " -1.23E-04"},
+      {1234.5, "FM9D99EEEE", plant, "1,23E+03"},
+      {0, "9EEEE", american, "  0E+00"},
+      // L, C and U: the session's currencies, first or last
+      {1234.5, "FML9G999D00", reais, "R$1.234,50"},
+      {1234.5, "FMC9G999D99", reais, "BRL1.234,5"},
+      {1234.5, "FM9G999D00C", reais, "1.234,50BRL"},
+      {12, "FMU99", reais, "R$12"},
+      {-12, "FML99MI", reais, "R$12-"},
+      {12, "FML99", american, "$12"},
+      {12, "L99", american, "          $12"},
+      {12, "C99", american, " USD12"},
+      // V: times ten for each digit after it
+      {123.45, "999V99", american, " 12345"},
+      {12.345, "99V9", american, " 123"},
+      // X: hexadecimal
+      {255, "XXXX", american, "   FF"},
+      {255, "xx", american, " ff"},
+      {255, "0XXX", american, " 00FF"},
+      {255, "FMXXXX", american, "FF"},
+      {256, "XX", american, "###"},
+      {-1, "XX", american, "###"},
+      // RN: Roman numerals in fifteen positions
+      {2026, "RN", american, "         MMXXVI"},
+      {1994, "FMrn", american, "mcmxciv"},
+      {4000, "RN", american, "###############"},
+      // TME: scientific without a mask
+      {1234.5, "TME", american, "1.2345E+03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mask) + " on " + c.number.asText());
+    EXPECT_EQ(toCharText({c.number, c.mask}, c.nls), c.expected);
+  }
+  // The statement's own currency settings win over the session's.
+  EXPECT_EQ(toCharText({12, "FML99", "NLS_CURRENCY='US$'"}, plant), "US$12");
+  EXPECT_EQ(toCharText({12, "FMC99", "NLS_ISO_CURRENCY=AMERICA"}, plant), "USD12");
+  EXPECT_EQ(toCharText({12, "FMC99", "NLS_ISO_CURRENCY='BRAZIL'"}, american), "BRL12");
+}
+
+TEST(EngineToChar, EveryDocumentedDateElementAndSuffix) {
+  const Value thursday(DateTime::fromFields({2024, 12, 5, 14, 7, 9, 123}));
+  struct Case {
+    Value date;
+    const char* mask;
+    const NlsSettings& nls;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // TH, SP, SPTH/THSP: English, in the element's case
+      {thursday, "DDTH", american, "05TH"},
+      {thursday, "ddth", american, "05th"},
+      {thursday, "DdTH", american, "05th"},
+      {thursday, "FMDDTH", plant, "5TH"},
+      {thursday, "DDSP", plant, "FIVE"},
+      {thursday, "Ddsp", american, "Five"},
+      {thursday, "DDSPTH", american, "FIFTH"},
+      {thursday, "ddthsp", american, "fifth"},
+      {thursday, "YYYYSP", american, "TWO THOUSAND TWENTY-FOUR"},
+      {thursday, "MMTH DDDTH HH24TH", american, "12TH 340TH 14TH"},
+      {Value("2024-12-21 00:00:00"), "DDTH", american, "21ST"},
+      {Value("2024-12-22 00:00:00"), "DDTH DDSPTH", american, "22ND TWENTY-SECOND"},
+      {Value("2024-12-23 00:00:00"), "DDTH", american, "23RD"},
+      {Value("2024-12-12 00:00:00"), "DDTH DDSPTH", american, "12TH TWELFTH"},
+      {Value("2024-12-30 00:00:00"), "DDSPTH", american, "THIRTIETH"},
+      // DS, DL and TS: the territory's short and long date and short time
+      {thursday, "DS", american, "12/05/2024"},
+      {thursday, "DS", plant, "05/12/2024"},
+      {thursday, "DL", american, "Thursday, December 5, 2024"},
+      {thursday, "DL", plant, "Quinta-Feira, 5 de Dezembro de 2024"},
+      {thursday, "DS TS", american, "12/05/2024 02:07:09 PM"},
+      {thursday, "TS", plant, "14:07:09"},
+      // FF: fractions of a second
+      {thursday, "HH24:MI:SS.FF3", american, "14:07:09.123"},
+      {thursday, "SSXFF", plant, "09,123000"},
+      {thursday, "SS.FF1 FF9", american, "09.1 123000000"},
+      // the rest of the model
+      {thursday, "AD B.C. a.d.", american, "AD A.D. a.d."},
+      {thursday, "Y,YYY SYYYY SCC", american, "2,024  2024  21"},
+      {thursday, "YEAR", american, "TWENTY TWENTY-FOUR"},
+      {thursday, "Year", american, "Twenty Twenty-Four"},
+      {Value("2005-01-01 00:00:00"), "FMSYEAR", american, "TWO THOUSAND FIVE"},
+      {thursday, "RM/rm/FMRM", american, "XII /xii /XII"},
+      {thursday, "IYYY IYY IY I", american, "2024 024 24 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mask) + " on " + c.date.asText());

@@ -36,6 +36,15 @@ TEST_F(Positional, ThreeRecordsTwoRowsGiveSixTrimmedAnsiLines) {
   EXPECT_TRUE(used(1));
 }
 
+// A date the statement computes keeps the layout's date mask, as a stored date column does.
+TEST_F(Positional, ComputedDatesTakeTheDateMask) {
+  const std::string sql = "SELECT DATA_UTILIZACAO + 1 as amanha, TRUNC(ADD_MONTHS(DATA_UTILIZACAO, 1)) validade\n"
+                          "  FROM VORTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP BETWEEN 900 AND :ATE ORDER BY 1";
+  positionalLayout(5, sql, {{{"V", "DD/MM/YY", 9, "AMANHA"}, {"V", "YYYYMMDD", 8, "VALIDADE"}}});
+  ImprimirLayoutPosicional(*db, 5, sql, parametros, port("out.txt"));
+  EXPECT_EQ(read(ports / "out.txt"), "16/03/24 20240415\r\n17/03/24 20240416\r\n");
+}
+
 TEST_F(Positional, NoUsableFieldSendsOneEmptyLinePerRow) {
   positionalLayout(2, kSql, {{{"V", "", 4, "BRUTO"}}});
   ImprimirLayoutPosicional(*db, 2, kSql, parametros, port("out.txt"));

@@ -96,6 +96,19 @@ TEST_F(Template, NovoLayoutTakesTheStatementsBinds) {
   EXPECT_EQ(read(ports / "zpl.txt"), "42 007 \r\n");
 }
 
+// Dates computed by the data statement print as dates, and unquoted aliases answer to their
+// upper-case placeholders, as layouts stored for the plant's engine are written.
+TEST_F(Template, ComputedDatesPrintAsDatesAndAliasesFoldToUpperCase) {
+  templateLayout(11,
+                 "SELECT :DATA_ABATE as abate, TRUNC(:DATA_ABATE) + 1 as amanha, ADD_MONTHS(:DATA_ABATE, 1) validade,\n"
+                 "       NVL(NULL, :DATA_ABATE) - 0.5 AS \"vespera\", :DATA_ABATE + 1 - :DATA_ABATE AS dias FROM dual",
+                 "^XA<<ABATE>>|<<AMANHA>>|<<VALIDADE>>|<<vespera>>|<<DIAS>>^XZ");
+  database::Query q(*db, "SELECT :DATA_ABATE FROM dual");
+  q.bindDate("DATA_ABATE", database::DateTime::fromDate(2026, 12, 15));
+  EXPECT_TRUE(ImprimirEtiquetaNovoLayout(*db, q, port("zpl.txt"), 11));
+  EXPECT_EQ(read(ports / "zpl.txt"), "^XA15/12/2026|16/12/2026|15/01/2027|14/12/2026 12:00:00|1^XZ\r\n");
+}
+
 TEST(HexParaUnicode, Cases) {
   const std::pair<const char*, const char*> cases[] = {
       {"", ""},  {"4100", "A"},           {"41004200", "AB"}, {"410042", "A"},          {"41004", "A"},

@@ -6,8 +6,10 @@
 #include "database/engine/OracleFunctions.h"
 #include "database/engine/Utf8Text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -45,7 +47,23 @@ enum class Element {
   Julian,
   Century,
   IsoYear,
-  IsoWeek
+  IsoWeek,
+  IsoYear3,
+  IsoYear2,
+  IsoYear1,
+  YearComma,
+  SignedYear4,
+  SignedCentury,
+  YearSpelled,
+  SignedYearSpelled,
+  RomanMonth,
+  Era,
+  EraDotted,
+  ShortDate,
+  LongDate,
+  ShortTime,
+  Fraction,
+  Radix
 };
 
 struct Token {
@@ -55,12 +73,18 @@ struct Token {
 
 // Longest first where one element begins another.
 constexpr std::array kTokens{
+    Token{"SYYYY", Element::SignedYear4},
+    Token{"SYEAR", Element::SignedYearSpelled},
+    Token{"SCC", Element::SignedCentury},
     Token{"SSSSS", Element::SecondsOfDay},
+    Token{"Y,YYY", Element::YearComma},
+    Token{"YEAR", Element::YearSpelled},
     Token{"SS", Element::Second},
     Token{"YYYY", Element::Year4},
     Token{"YYY", Element::Year3},
     Token{"YY", Element::Year2},
     Token{"Y", Element::Year1},
+    Token{"RM", Element::RomanMonth},
     Token{"RRRR", Element::RoundYear4},
     Token{"RR", Element::RoundYear2},
     Token{"MONTH", Element::MonthName},
@@ -71,7 +95,25 @@ constexpr std::array kTokens{
     Token{"DD", Element::Day},
     Token{"DAY", Element::DayName},
     Token{"DY", Element::DayAbbreviation},
+    Token{"DS", Element::ShortDate},
+    Token{"DL", Element::LongDate},
     Token{"D", Element::DayOfWeek},
+    Token{"TS", Element::ShortTime},
+    Token{"AD", Element::Era},
+    Token{"A.D.", Element::EraDotted},
+    Token{"BC", Element::Era},
+    Token{"B.C.", Element::EraDotted},
+    Token{"FF1", Element::Fraction},
+    Token{"FF2", Element::Fraction},
+    Token{"FF3", Element::Fraction},
+    Token{"FF4", Element::Fraction},
+    Token{"FF5", Element::Fraction},
+    Token{"FF6", Element::Fraction},
+    Token{"FF7", Element::Fraction},
+    Token{"FF8", Element::Fraction},
+    Token{"FF9", Element::Fraction},
+    Token{"FF", Element::Fraction},
+    Token{"X", Element::Radix},
     Token{"HH24", Element::Hour24},
     Token{"HH12", Element::Hour12},
     Token{"HH", Element::Hour12},
@@ -87,8 +129,81 @@ constexpr std::array kTokens{
     Token{"J", Element::Julian},
     Token{"CC", Element::Century},
     Token{"IYYY", Element::IsoYear},
+    Token{"IYY", Element::IsoYear3},
+    Token{"IY", Element::IsoYear2},
     Token{"IW", Element::IsoWeek},
+    Token{"I", Element::IsoYear1},
 };
+
+constexpr std::array<std::string_view, 20> kOnes = {
+    "ZERO", "ONE",    "TWO",    "THREE",    "FOUR",     "FIVE",    "SIX",     "SEVEN",     "EIGHT",    "NINE",
+    "TEN",  "ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN", "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+constexpr std::array<std::string_view, 10> kTens = {"",      "",      "TWENTY",  "THIRTY", "FORTY",
+                                                    "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+
+// A whole number in English words, as the engine spells it: "TWO THOUSAND TWENTY-SIX".
+std::string spelled(std::int64_t n) {
+  if (n < 0) return "MINUS " + spelled(-n);
+  if (n < 20) return std::string(kOnes[static_cast<std::size_t>(n)]);
+  if (n < 100) {
+    std::string out(kTens[static_cast<std::size_t>(n / 10)]);
+    if (n % 10 != 0) out += "-" + std::string(kOnes[static_cast<std::size_t>(n % 10)]);
+    return out;
+  }
+  static constexpr std::pair<std::int64_t, std::string_view> scales[] = {
+      {1'000'000'000, "BILLION"}, {1'000'000, "MILLION"}, {1'000, "THOUSAND"}, {100, "HUNDRED"}};
+  for (const auto& [scale, word] : scales) {
+    if (n < scale) continue;
+    std::string out = spelled(n / scale) + " " + std::string(word);
+    if (n % scale != 0) out += " " + spelled(n % scale);
+    return out;
+  }
+  return {};
+}
+
+// The ordinal of spelled words: the last word changes ("TWENTY-ONE" -> "TWENTY-FIRST").
+std::string spelledOrdinal(std::int64_t n) {
+  std::string words = spelled(n);
+  const std::size_t cut = words.find_last_of(" -") == std::string::npos ? 0 : words.find_last_of(" -") + 1;
+  const std::string last = words.substr(cut);
+  static constexpr std::pair<std::string_view, std::string_view> irregular[] = {
+      {"ONE", "FIRST"},    {"TWO", "SECOND"}, {"THREE", "THIRD"},   {"FIVE", "FIFTH"},
+      {"EIGHT", "EIGHTH"}, {"NINE", "NINTH"}, {"TWELVE", "TWELFTH"}};
+  words.resize(cut);
+  for (const auto& [word, ordinal] : irregular)
+    if (last == word) return words + std::string(ordinal);
+  if (last.back() == 'Y') return words + last.substr(0, last.size() - 1) + "IETH";
+  return words + last + "TH";
+}
+
+// "ST", "ND", "RD" or "TH" after a number.
+std::string_view ordinalSuffix(std::int64_t n) {
+  const std::int64_t last2 = std::abs(n) % 100;
+  if (last2 >= 11 && last2 <= 13) return "TH";
+  switch (std::abs(n) % 10) {
+  case 1: return "ST";
+  case 2: return "ND";
+  case 3: return "RD";
+  default: return "TH";
+  }
+}
+
+// A year in words: "TWENTY TWENTY-SIX" for 2026, "TWO THOUSAND FIVE" for 2005.
+std::string spelledYear(int year) {
+  const int y = std::abs(year);
+  if (y % 100 < 10 || y < 1000) return spelled(y);
+  return spelled(y / 100) + " " + spelled(y % 100);
+}
+
+// The short and long date and the short time of the session's territory.
+struct TerritoryMasks {
+  std::string_view shortDate, longDate, shortTime;
+};
+TerritoryMasks territoryMasks(const NlsSettings& nls) {
+  if (findDateLanguage(nls.dateLanguage) == findDateLanguage("BRAZILIAN PORTUGUESE"))
+    return {"DD/MM/RRRR", "fmDay, dd \"de\" Month \"de\" yyyy", "HH24:MI:SS"};
+  return {"MM/DD/RRRR", "fmDay, Month dd, yyyy", "HH:MI:SS AM"};
+}
 
 [[noreturn]] void invalidMask() { raise("ORA-01821: date format not recognized"); }
 
@@ -141,8 +256,22 @@ std::string toCharDate(DateTime date, std::string_view mask, const NlsSettings& 
   bool fill = false;
   std::string out;
 
+  std::string suffix; // TH, SP, SPTH or THSP after a number element, as written
+  std::string_view written;
   auto number = [&](std::int64_t value, int width) {
+    const std::string upperSuffix = utf8Upper(suffix);
+    const bool spell = upperSuffix.find("SP") != std::string::npos;
+    const bool ordinal = upperSuffix.find("TH") != std::string::npos;
+    if (spell) {
+      // Spelled numbers follow the element's case: "DDSP" -> "FIFTEEN", "Ddsp" -> "Fifteen".
+      out += inCaseOf(ordinal ? spelledOrdinal(value) : spelled(value), written);
+      return;
+    }
     out += fill ? fmt::format("{}", value) : fmt::format("{:0{}}", value, width);
+    if (ordinal) {
+      const bool upperElement = inCaseOf("AB", written) == "AB";
+      out += upperElement ? std::string(ordinalSuffix(value)) : utf8Lower(ordinalSuffix(value));
+    }
   };
   auto name = [&](std::string_view text, std::string_view written, std::size_t width) {
     std::string cased = inCaseOf(text, written);
@@ -172,8 +301,26 @@ std::string toCharDate(DateTime date, std::string_view mask, const NlsSettings& 
       }
     }
     if (token == nullptr) invalidMask();
-    const std::string_view written = mask.substr(i, token->text.size());
+    written = mask.substr(i, token->text.size());
     i += token->text.size();
+    suffix.clear();
+    for (const std::string_view candidate : {"SPTH", "THSP", "SP", "TH"}) {
+      if (std::string_view(upper).substr(i, candidate.size()) == candidate) {
+        suffix = std::string(mask.substr(i, candidate.size()));
+        i += candidate.size();
+        break;
+      }
+    }
+    const bool numeric = token->element != Element::MonthName && token->element != Element::MonthAbbreviation &&
+                         token->element != Element::DayName && token->element != Element::DayAbbreviation &&
+                         token->element != Element::Meridian && token->element != Element::MeridianDotted &&
+                         token->element != Element::FillMode && token->element != Element::ExactMode &&
+                         token->element != Element::YearSpelled && token->element != Element::SignedYearSpelled &&
+                         token->element != Element::RomanMonth && token->element != Element::Era &&
+                         token->element != Element::EraDotted && token->element != Element::ShortDate &&
+                         token->element != Element::LongDate && token->element != Element::ShortTime &&
+                         token->element != Element::Fraction && token->element != Element::Radix;
+    if (!suffix.empty() && !numeric) invalidMask();
 
     switch (token->element) {
     case Element::SecondsOfDay: number(f.hour * 3600 + f.minute * 60 + f.second, 5); break;
@@ -216,6 +363,59 @@ std::string toCharDate(DateTime date, std::string_view mask, const NlsSettings& 
     case Element::Century: number(f.year > 0 ? (f.year + 99) / 100 : f.year / 100, 2); break;
     case Element::IsoYear: number(isoWeekOf(dayNumber).year, 4); break;
     case Element::IsoWeek: number(isoWeekOf(dayNumber).week, 2); break;
+    case Element::IsoYear3: number(isoWeekOf(dayNumber).year % 1000, 3); break;
+    case Element::IsoYear2: number(isoWeekOf(dayNumber).year % 100, 2); break;
+    case Element::IsoYear1: number(isoWeekOf(dayNumber).year % 10, 1); break;
+    case Element::YearComma:
+      if (!suffix.empty()) {
+        number(f.year, 4);
+      } else {
+        const std::string digits = fill ? fmt::format("{}", f.year) : fmt::format("{:04}", f.year);
+        out +=
+            digits.size() > 3 ? digits.substr(0, digits.size() - 3) + "," + digits.substr(digits.size() - 3) : digits;
+      }
+      break;
+    case Element::SignedYear4:
+      if (f.year <= 0)
+        out += '-';
+      else if (!fill)
+        out += ' ';
+      number(std::abs(f.year), 4);
+      break;
+    case Element::SignedCentury:
+      if (f.year <= 0)
+        out += '-';
+      else if (!fill)
+        out += ' ';
+      number(f.year > 0 ? (f.year + 99) / 100 : -f.year / 100, 2);
+      break;
+    case Element::YearSpelled: out += inCaseOf(spelledYear(f.year), written); break;
+    case Element::SignedYearSpelled:
+      out += (f.year <= 0 ? "-" : fill ? "" : " ") + inCaseOf(spelledYear(f.year), written);
+      break;
+    case Element::RomanMonth: {
+      static constexpr std::array<std::string_view, 12> roman = {"I",   "II",   "III", "IV", "V",  "VI",
+                                                                 "VII", "VIII", "IX",  "X",  "XI", "XII"};
+      std::string text(roman[static_cast<std::size_t>(f.month - 1)]);
+      if (isAsciiLower(written[0])) text = utf8Lower(text);
+      out += fill ? text : padded(std::move(text), 4);
+      break;
+    }
+    case Element::Era: out += inCaseOf(f.year > 0 ? "AD" : "BC", written); break;
+    case Element::EraDotted: out += inCaseOf(f.year > 0 ? "A.D." : "B.C.", written); break;
+    case Element::ShortDate: out += toCharDate(date, territoryMasks(nls).shortDate, nls); break;
+    case Element::LongDate: out += toCharDate(date, territoryMasks(nls).longDate, nls); break;
+    case Element::ShortTime: out += toCharDate(date, territoryMasks(nls).shortTime, nls); break;
+    case Element::Fraction: {
+      // The date keeps milliseconds; more digits are zeros. FF alone gives six, as a
+      // timestamp's default precision does.
+      const std::size_t digits = written.size() == 3 ? static_cast<std::size_t>(written[2] - '0') : 6;
+      std::string fraction = fmt::format("{:03}", f.millisecond);
+      fraction.resize(std::max<std::size_t>(digits, 3), '0');
+      out += fraction.substr(0, digits);
+      break;
+    }
+    case Element::Radix: out += nls.decimalSeparator; break;
     }
   }
   return out;

@@ -61,13 +61,26 @@ Value rpad(const Value& text, const Value& width, const Value& pad = Value(" "))
 // `session` supplies the date mask, the decimal and group characters and the language when
 // the statement does not.
 Value toChar(std::span<const Value> args, const NlsSettings& session);
-std::string toCharNumber(const Value& number, std::string_view mask, const NlsSettings& nls);
+
+// The symbols of the number elements L (local), C (ISO) and U (dual currency). The session
+// knows them by its language: Brazilian Portuguese sessions use the Brazilian territory's
+// "R$" and "BRL", others the American "$" and "USD".
+struct CurrencySymbols {
+  std::string local, iso, dual;
+};
+CurrencySymbols currencyOf(const NlsSettings& nls);
+
+std::string toCharNumber(const Value& number, std::string_view mask, const NlsSettings& nls,
+                         const CurrencySymbols* currency = nullptr);
 std::string toCharDate(DateTime date, std::string_view mask, const NlsSettings& nls);
 // The number's text without a mask: "12", ".5", "-.5".
 std::string plainNumberText(const Value& number);
 // Applies "NLS_NUMERIC_CHARACTERS=',.'" and "NLS_DATE_LANGUAGE=..." settings to a copy of
 // `base`; raises ORA-12702 for anything else.
-NlsSettings applyNlsParameters(std::string_view parameters, const NlsSettings& base);
+// NLS_CURRENCY, NLS_ISO_CURRENCY (a territory: BRAZIL, AMERICA ...) and NLS_DUAL_CURRENCY
+// change `currency` when given.
+NlsSettings applyNlsParameters(std::string_view parameters, const NlsSettings& base,
+                               CurrencySymbols* currency = nullptr);
 
 // WM_CONCAT: non-null values joined with "," in arrival order. Also a sliding window:
 // inverse() removes the oldest row still in the window.

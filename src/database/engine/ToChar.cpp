@@ -24,7 +24,28 @@ std::string_view trimmed(std::string_view s) {
 
 } // namespace
 
-NlsSettings applyNlsParameters(std::string_view text, const NlsSettings& base) {
+CurrencySymbols currencyOf(const NlsSettings& nls) {
+  const DateLanguage* language = findDateLanguage(nls.dateLanguage);
+  if (language != nullptr && language == findDateLanguage("BRAZILIAN PORTUGUESE")) return {"R$", "BRL", "R$"};
+  return {"$", "USD", "$"};
+}
+
+namespace {
+
+// The ISO currency of the territories a plant names.
+const char* isoCurrencyOf(std::string_view territory) {
+  static constexpr std::pair<std::string_view, const char*> known[] = {
+      {"BRAZIL", "BRL"},  {"AMERICA", "USD"}, {"ARGENTINA", "ARS"}, {"PARAGUAY", "PYG"},
+      {"URUGUAY", "UYU"}, {"CHILE", "CLP"},   {"PORTUGAL", "EUR"},  {"UNITED KINGDOM", "GBP"},
+  };
+  for (const auto& [name, code] : known)
+    if (name == territory) return code;
+  return nullptr;
+}
+
+} // namespace
+
+NlsSettings applyNlsParameters(std::string_view text, const NlsSettings& base, CurrencySymbols* currency) {
   NlsSettings nls = base;
   const std::string upper = utf8Upper(text); // same byte positions as the text
   std::size_t i = 0;
@@ -60,7 +81,14 @@ NlsSettings applyNlsParameters(std::string_view text, const NlsSettings& base) {
     } else if (name == "NLS_DATE_LANGUAGE") {
       if (findDateLanguage(value) == nullptr) invalidNls();
       nls.dateLanguage = utf8Upper(trimmed(value));
-    } else if (name != "NLS_CURRENCY" && name != "NLS_ISO_CURRENCY") {
+    } else if (name == "NLS_CURRENCY" || name == "NLS_DUAL_CURRENCY") {
+      if (utf8Length(value) > 10) invalidNls();
+      if (currency != nullptr) (name == "NLS_CURRENCY" ? currency->local : currency->dual) = std::string(value);
+    } else if (name == "NLS_ISO_CURRENCY") {
+      const char* code = isoCurrencyOf(utf8Upper(trimmed(value)));
+      if (code == nullptr) invalidNls();
+      if (currency != nullptr) currency->iso = code;
+    } else {
       invalidNls();
     }
   }
@@ -71,20 +99,21 @@ Value toChar(std::span<const Value> args, const NlsSettings& session) {
   if (args.empty() || args.size() > 3) raise("ORA-00909: invalid number of arguments");
   for (const Value& arg : args)
     if (isNullLike(arg)) return {};
-  const NlsSettings nls = args.size() == 3 ? applyNlsParameters(textArgument(args[2]), session) : session;
+  CurrencySymbols currency = currencyOf(session);
+  const NlsSettings nls = args.size() == 3 ? applyNlsParameters(textArgument(args[2]), session, &currency) : session;
   const bool hasMask = args.size() >= 2;
   const std::string mask = hasMask ? textArgument(args[1]) : std::string();
   const Value& v = args[0];
 
   std::string text;
   if (v.isNumber())
-    text = toCharNumber(v, hasMask ? mask : "TM", nls);
+    text = toCharNumber(v, hasMask ? mask : "TM", nls, &currency);
   else if (const auto date = asDate(v))
     text = toCharDate(*date, hasMask ? mask : nls.dateFormat, nls);
   else if (!hasMask)
     return v;
   else
-    text = toCharNumber(v, mask, nls); // a numeric text; anything else is an invalid number
+    text = toCharNumber(v, mask, nls, &currency); // a numeric text; anything else is an invalid number
   if (text.empty()) return {};
   return Value(std::move(text));
 }

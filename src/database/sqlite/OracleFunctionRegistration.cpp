@@ -4,6 +4,7 @@
 #include "database/sqlite/SqliteFunctions.h"
 
 #include <memory>
+#include <string_view>
 
 namespace pcr1::database::sqlite {
 
@@ -41,14 +42,16 @@ void registerOracleFunctions(sqlite3* db, const Session* session) {
       {"RPAD", 2, [](Args a) { return e::rpad(a[0], a[1]); }},
       {"RPAD", 3, [](Args a) { return e::rpad(a[0], a[1], a[2]); }},
   };
-  for (const Entry& f : deterministic) registerScalar(db, f.name, f.arity, f.fn, true);
+  // LPAD and RPAD always give text, never a date, whatever the text reads like.
+  for (const Entry& f : deterministic)
+    registerScalar(db, f.name, f.arity, f.fn, true, std::string_view(f.name).ends_with("PAD"));
 
   // TO_CHAR depends on the session's settings, which can change while the connection lives,
   // so SQLite must not keep its results (in an index or a folded constant).
   const ScalarFunction toChar = [session](Args a) {
     return e::toChar(a, session != nullptr ? session->nls : NlsSettings());
   };
-  for (int arity = 1; arity <= 3; ++arity) registerScalar(db, "TO_CHAR", arity, toChar, false);
+  for (int arity = 1; arity <= 3; ++arity) registerScalar(db, "TO_CHAR", arity, toChar, false, true);
 
   registerWindowAggregate(db, "WM_CONCAT", 1, [] { return std::make_unique<WmConcatState>(); });
 }

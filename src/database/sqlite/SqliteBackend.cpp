@@ -6,8 +6,11 @@
 #include "database/ExcertoDaEntrada.h"
 #include "database/plant/Plant.h"
 #include "database/sqlite/CaseFunctionRegistration.h"
+#include "database/sqlite/ColumnLimits.h"
+#include "database/sqlite/DateArithmetic.h"
 #include "database/sqlite/OracleFunctionRegistration.h"
 #include "database/sqlite/PlantRoutineRegistration.h"
+#include "database/sqlite/ResultColumnName.h"
 #include "database/sqlite/SessionRoutines.h"
 #include "database/sqlite/SqliteColumnType.h"
 #include "database/sqlite/SqliteFunctions.h"
@@ -47,6 +50,7 @@ struct Database {
   std::multimap<std::string, sqlite3_stmt*> idle;
   std::size_t idleCount = 0;
   sqlite::SequencesTaken sequencesTaken;
+  sqlite::ColumnLimits limits;
 
   ~Database() {
     for (auto& [sql, stmt] : idle) sqlite3_finalize(stmt);
@@ -79,9 +83,14 @@ public:
       --database_->idleCount;
     } else {
       const char* tail = nullptr;
-      if (sqlite3_prepare_v3(database_->db, sql_.c_str(), static_cast<int>(sql_.size()), SQLITE_PREPARE_PERSISTENT,
-                             &stmt_, &tail) != SQLITE_OK)
-        database_->fail("");
+      const std::string text = sqlite::rewriteDateArithmetic(sql_);
+      int rc = sqlite3_prepare_v3(database_->db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                  &stmt_, &tail);
+      // A statement the rewrite could not follow runs as written, with SQLite's own + and -.
+      if (rc != SQLITE_OK && text != sql_)
+        rc = sqlite3_prepare_v3(database_->db, sql_.c_str(), static_cast<int>(sql_.size()), SQLITE_PREPARE_PERSISTENT,
+                                &stmt_, &tail);
+      if (rc != SQLITE_OK) database_->fail("");
       if (stmt_ == nullptr) throw DatabaseError("Empty statement");
       if (tail != nullptr && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
         sqlite3_finalize(stmt_);
@@ -91,8 +100,11 @@ public:
     // Declared types are fixed once prepared; reading them per row cost more than the lookup.
     const int columns = sqlite3_column_count(stmt_);
     declared_.reserve(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c)
+    columnNames_.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
       declared_.push_back(sqlite::fieldTypeOfDeclaration(sqlite3_column_decltype(stmt_, c)));
+      columnNames_.push_back(sqlite::resultColumnName(sqlite3_column_name(stmt_, c), sql_));
+    }
     const int n = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= n; ++i) {
       const char* raw = sqlite3_bind_parameter_name(stmt_, i);
@@ -154,7 +166,7 @@ public:
   }
 
   int columnCount() const override { return sqlite3_column_count(stmt_); }
-  std::string columnName(int c) const override { return sqlite3_column_name(stmt_, c); }
+  std::string columnName(int c) const override { return columnNames_.at(static_cast<std::size_t>(c)); }
 
   FieldType columnType(int c) const override {
     const FieldType declared = declared_.at(static_cast<std::size_t>(c));
@@ -162,7 +174,10 @@ public:
     switch (sqlite3_column_type(stmt_, c)) {
     case SQLITE_INTEGER: return FieldType::Int64;
     case SQLITE_FLOAT: return FieldType::Float;
-    case SQLITE_TEXT: return FieldType::Text;
+    case SQLITE_TEXT:
+      // Dates travel as their storage text; a computed one (TRUNC, NVL, ADD_MONTHS of a date,
+      // date arithmetic, a date parameter read back) is still a date. TO_CHAR marks its text.
+      return sqlite::isDateText(sqlite3_column_value(stmt_, c)) ? FieldType::DateTime : FieldType::Text;
     default: return FieldType::Unknown;
     }
   }
@@ -179,6 +194,7 @@ private:
   sqlite3_stmt* stmt_ = nullptr;
   std::vector<std::string> names_;
   std::vector<FieldType> declared_;
+  std::vector<std::string> columnNames_;
   std::int64_t changes_ = 0;
 };
 
@@ -267,6 +283,8 @@ std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, 
   sqlite::registerCaseFunctions(database->db);
   sqlite::registerSessionRoutines(database->db, &session, &database->sequencesTaken);
   sqlite::registerPlantRoutines(database->db);
+  sqlite::registerDateArithmetic(database->db);
+  sqlite::installColumnLimits(database->db, database->limits, plant::kSchemas);
   return std::make_unique<SqliteConnection>(std::move(database));
 }
 

@@ -17,16 +17,26 @@ std::vector<Value> argsOf(int argc, sqlite3_value** argv) {
   return args;
 }
 
+// Subtype of a function's text result that must not be read as a date ('T').
+constexpr unsigned kTextSubtype = 84;
+
+struct ScalarHolder {
+  ScalarFunction fn;
+  bool textResult;
+};
+
 void scalarTrampoline(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  auto* fn = static_cast<ScalarFunction*>(sqlite3_user_data(ctx));
+  auto* holder = static_cast<ScalarHolder*>(sqlite3_user_data(ctx));
   try {
-    toSqlite(ctx, (*fn)(argsOf(argc, argv)));
+    const Value result = holder->fn(argsOf(argc, argv));
+    toSqlite(ctx, result);
+    if (holder->textResult && result.type() == Value::Type::Text) sqlite3_result_subtype(ctx, kTextSubtype);
   } catch (const std::exception& e) {
     sqlite3_result_error(ctx, e.what(), -1);
   }
 }
 
-void destroyScalar(void* p) { delete static_cast<ScalarFunction*>(p); }
+void destroyScalar(void* p) { delete static_cast<ScalarHolder*>(p); }
 
 struct AggregateSlot {
   AggregateState* state;
@@ -84,9 +94,13 @@ void check(sqlite3* db, int rc, const std::string& what) {
 
 } // namespace
 
-void registerScalar(sqlite3* db, const std::string& name, int nArgs, ScalarFunction fn, bool deterministic) {
-  auto* holder = new ScalarFunction(std::move(fn));
-  const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+void registerScalar(sqlite3* db, const std::string& name, int nArgs, ScalarFunction fn, bool deterministic,
+                    bool textResult) {
+  auto* holder = new ScalarHolder{std::move(fn), textResult};
+  int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+#ifdef SQLITE_RESULT_SUBTYPE
+  if (textResult) flags |= SQLITE_RESULT_SUBTYPE;
+#endif
   check(db,
         sqlite3_create_function_v2(db, name.c_str(), nArgs, flags, holder, scalarTrampoline, nullptr, nullptr,
                                    destroyScalar),
@@ -99,6 +113,18 @@ void registerWindowAggregate(sqlite3* db, const std::string& name, int nArgs, Ag
         sqlite3_create_window_function(db, name.c_str(), nArgs, SQLITE_UTF8, holder, aggStep, aggFinal, aggValue,
                                        aggInverse, destroyFactory),
         "registering " + name);
+}
+
+bool isDateText(sqlite3_value* v) {
+  if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) != 19 || sqlite3_value_subtype(v) == kTextSubtype)
+    return false;
+  const std::string_view t(reinterpret_cast<const char*>(sqlite3_value_text(v)), 19);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool digit = t[i] >= '0' && t[i] <= '9';
+    const char separator = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : '\0';
+    if (separator != '\0' ? t[i] != separator : !digit) return false;
+  }
+  return DateTime::parseIso(t).has_value();
 }
 
 Value fromSqlite(sqlite3_value* v) {

@@ -22,7 +22,14 @@ using ScalarFunction = std::function<Value(std::span<const Value> args)>;
 // Registers `name` (plain, case-insensitive in SQL) taking nArgs arguments (-1 = any number).
 // An exception thrown by fn becomes the statement's error with the exception's text.
 // Deterministic functions let SQLite use them in indexes and constant folding.
-void registerScalar(sqlite3* db, const std::string& name, int nArgs, ScalarFunction fn, bool deterministic);
+// A text result (textResult) is marked so that a result column holding it stays text even when
+// it reads like a stored date (TO_CHAR(d, 'YYYY-MM-DD HH24:MI:SS')).
+void registerScalar(sqlite3* db, const std::string& name, int nArgs, ScalarFunction fn, bool deterministic,
+                    bool textResult = false);
+
+// A text value in the storage form of a date ("YYYY-MM-DD HH:MM:SS") not marked as a text
+// result: how a computed column or a parameter read back is known to be a date.
+bool isDateText(sqlite3_value* v);
 
 // Aggregate usable with OVER (a window function): an accumulator of values made per group.
 struct AggregateState {
