@@ -1,5 +1,5 @@
-// SQLite implementation of the engine seam: one in-memory main database with every schema
-// file of the plant folder attached under its schema's name.
+// SQLite implementation of the engine seam: the plant's empty transaction file as the main
+// database, every schema file of the plant folder attached under its schema's name.
 
 #include "database/Backend.h"
 #include "database/DatabaseError.h"
