@@ -3,6 +3,7 @@
 
 #include "station/TF_PontoControleRastreabilidade1.h"
 
+#include "database/EscritaPerdida.h"
 #include "database/Query.h"
 #include "database/SharedHelpers.h"
 #include "station/FaultPoint.h"
@@ -172,7 +173,7 @@ void TF_PontoControleRastreabilidade1::registra() {
   TOperacao& o = operacaoTela;
   TRegistroAbate& r = RegistroAbate;
   const double empresa = Parametros.defaultCompany.asFloat();
-  bool gravado = false;
+  bool gravado = false, falhou = false;
 
   // 4. A transaction left open by anything else is not ours to keep.
   if (connection_.inTransaction()) connection_.rollback();
@@ -319,6 +320,16 @@ void TF_PontoControleRastreabilidade1::registra() {
     if (gravado) sequenciaConfirmada = aindaRegistrado() ? r.sequenciaAbate : Nullable();
     lblMensagemTecnica.fontColor = clWhite;
     MensagemTecnica(std::string("Mensagem Técnica: ") + e.what(), 11);
+    falhou = true;
+  }
+  // 19. Bookkeeping the cycle could not write (an integration-log row, a layout stamp) never
+  // undoes the registration, and is never lost without a word.
+  std::string perdidas;
+  for (const auto& m : database::EscritasPerdidas()) perdidas += (perdidas.empty() ? "" : " | ") + m;
+  if (!perdidas.empty()) {
+    const std::string antes = falhou ? lblMensagemTecnica.caption : std::string();
+    lblMensagemTecnica.fontColor = clRed;
+    MensagemTecnica((antes.empty() ? std::string("Mensagem Técnica: ") : antes + " | ") + perdidas, 9);
   }
 }
 
