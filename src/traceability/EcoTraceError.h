@@ -1,15 +1,18 @@
 #pragma once
 
+#include "traceability/Segredos.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace pcr1::traceability {
 
 // A failure of the traceability service client; what() is the Portuguese (or transport) text the
-// station shows after "Mensagem Técnica: " and the integration log keeps.
+// station shows after "Mensagem Técnica: " and the integration log keeps. Whatever the service
+// echoed into it, the password and the tokens are blotted out.
 class EcoTraceError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit EcoTraceError(const std::string& mensagem) : std::runtime_error(SemSegredos(mensagem)) {}
 };
 
 // A transport failure as the operator reads it: any text that speaks of a socket error becomes

@@ -4,6 +4,7 @@
 #include "traceability/JsonReading.h"
 #include "traceability/LogIntegracao.h"
 #include "traceability/NamedDatabases.h"
+#include "traceability/Segredos.h"
 #include "traceability/TFMXAutenticacao.h"
 #include "traceability/TraceabilitySettings.h"
 
@@ -230,7 +231,8 @@ void TFMXEcoTrace::GravaLogIntegracao(const std::string& envio, const std::strin
     contexto.codigoDeBarra = FIntegracao == TIntegracao::tiCodigoDeBarra;
     contexto.identificador = FIdentificador;
     contexto.identificadorCodigoBarras = FSeqCodBarras + FBandaCodBarras + FLoteCodBarras;
-    const auto linha = MontaLinhaLog(envio, retorno, contexto);
+    // What the service echoed of the login stays out of the plant database.
+    const auto linha = MontaLinhaLog(SemSegredos(envio), SemSegredos(retorno), contexto);
     if (!linha) return;
     const std::int32_t recurso = FRecursoAPI ? FRecursoAPI->ULTIMOIDINTEGRACAO() : 0;
     database::plant::InserirLogEcoTrace(*sessao, recurso, DataHoraLog(database::DateTime::now()), linha->identificador,

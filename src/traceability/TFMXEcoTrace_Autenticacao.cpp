@@ -3,6 +3,7 @@
 #include "traceability/EcoTraceError.h"
 #include "traceability/JsonReading.h"
 #include "traceability/JsonWriter.h"
+#include "traceability/Segredos.h"
 #include "traceability/TFMXAutenticacao.h"
 
 namespace pcr1::traceability {
@@ -58,6 +59,7 @@ std::string TFMXEcoTrace::TokenDaResposta(const std::string& body) const {
   if (!resposta) throw EcoTraceError("Resposta de autenticação inválida: não é um objeto JSON");
   auto token = JsonMemberText(*resposta, "token");
   if (!token) throw EcoTraceError("Resposta de autenticação sem o membro \"token\"");
+  GuardaSegredo(*token);
   return *token;
 }
 
@@ -132,6 +134,7 @@ std::string TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA() {
   if (!resposta) throw EcoTraceError("Resposta de autenticação inválida: não é um objeto JSON");
   auto token = JsonMemberText(*resposta, "token");
   if (!token) throw EcoTraceError("Resposta de autenticação sem o membro \"token\"");
+  GuardaSegredo(*token);
   return *token;
 }
 

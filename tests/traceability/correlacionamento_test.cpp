@@ -119,5 +119,49 @@ TEST_F(Correlacionamento, FailureRollsTheRegistrationBackAndKeepsTheAttempts) {
   }
 }
 
+// A service (or a proxy's error page) that echoes the request: the password and the token stay
+// out of the technical message and of every column of the integration log, in any spelling.
+TEST_F(Correlacionamento, EchoedPasswordAndTokenNeverReachAMessageOrTheLog) {
+  const std::string senha = "Zq7\"pw\\é/senha";
+  plant.query("UPDATE VORTA_MAT.INTEGRACAO_API SET SENHA = ?1", {Value(senha)});
+  const auto semSegredo = [&](const std::string& texto, const std::vector<std::string>& segredos) {
+    for (const auto& s : segredos) EXPECT_EQ(texto.find(s), std::string::npos) << texto;
+  };
+  const auto confirmaFalha = [&](int id) {
+    try {
+      confirma(id, id + 4);
+    } catch (const EcoTraceError& e) {
+      return std::string(e.what());
+    }
+    return std::string("(no failure)");
+  };
+
+  standin::PathBehaviour eco;
+  eco.mode = standin::ReplyMode::HttpError;
+  eco.status = 502;
+  eco.echo = true;
+  standin->setBehaviour("/Ecotrace/Autenticacao", eco);
+  const std::string login = confirmaFalha(3);
+  EXPECT_THAT(login, ::testing::HasSubstr("\"password\":\"***\""));
+  semSegredo(login, {"Zq7"});
+
+  standin->setBehaviour("/Ecotrace/Autenticacao", standin::PathBehaviour{});
+  standin->setBehaviour("/abate/correlacionamento", eco);
+  const std::string operacao = confirmaFalha(4);
+  std::vector<std::string> tokens{"Zq7"};
+  for (const auto& r : standin->requests("/abate/correlacionamento"))
+    for (const auto& [nome, valor] : r.headers)
+      if (nome == "x-access-token") tokens.push_back(valor);
+  ASSERT_EQ(tokens.size(), 4u);
+  EXPECT_THAT(operacao, ::testing::HasSubstr("x-access-token: ***"));
+  semSegredo(operacao, tokens);
+
+  const auto rows = logRows();
+  ASSERT_EQ(rows.size(), 6u);
+  for (const auto& row : rows)
+    for (const auto& coluna : {row.jsonEnvio, row.jsonRetorno, row.mensagemRetorno})
+      semSegredo(coluna.asText(), tokens);
+}
+
 } // namespace
 } // namespace pcr1::traceability::testing
