@@ -8,6 +8,7 @@
 #include "traceability/TFMXAutenticacao.h"
 #include "traceability/TraceabilitySettings.h"
 
+#include "database/EscritaPerdida.h"
 #include "database/plant/StoredRoutines.h"
 
 #include <algorithm>
@@ -238,8 +239,11 @@ void TFMXEcoTrace::GravaLogIntegracao(const std::string& envio, const std::strin
     database::plant::InserirLogEcoTrace(*sessao, recurso, DataHoraLog(database::DateTime::now()), linha->identificador,
                                         recurso, linha->situacao, linha->jsonEnvio, linha->jsonRetorno,
                                         linha->mensagemRetorno);
-  } catch (...) {
-    // The log never disturbs the operation it records.
+  } catch (const std::exception& e) {
+    // The log never disturbs the operation it records, but its loss is said.
+    const std::string texto = e.what();
+    database::AnotaEscritaPerdida(
+        texto.rfind(database::plant::kLogNaoGravado, 0) == 0 ? texto : database::plant::kLogNaoGravado + texto);
   }
 }
 
