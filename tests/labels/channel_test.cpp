@@ -115,6 +115,22 @@ TEST_F(Channel, PortNamesResolve) {
   EXPECT_THROW(ResolvePortPath(dentro, PortOrigin::Stored), ChannelError);
 }
 
+// A symbolic link inside the file-port folder, dangling or not, never leads a label out of it.
+TEST_F(Channel, LinksInTheFilePortFolderAreRefused) {
+  useSettings("");
+  const auto fora = ports.parent_path() / "fora-da-pasta.txt";
+  std::filesystem::create_symlink(fora, ports / "pendente.txt");
+  std::filesystem::create_symlink(ports / "dentro.txt", ports / "interno.txt");
+  std::ofstream(ports / "dentro.txt") << "x";
+  for (const char* nome : {"pendente.txt", "interno.txt"}) {
+    SCOPED_TRACE(nome);
+    EXPECT_THROW(ResolvePortPath(nome, PortOrigin::Stored), ChannelError);
+    EXPECT_THROW(OutputChannel::open(nome, Encoding::Ansi, PortOrigin::Stored), ChannelError);
+  }
+  EXPECT_FALSE(std::filesystem::exists(fora));
+  EXPECT_EQ(read(ports / "dentro.txt"), "x");
+}
+
 TEST_F(Channel, FileIsTruncatedAndLinesEndWithCrLf) {
   std::ofstream(ports / "f.txt") << "old content that is longer";
   auto canal = OutputChannel::open(port("f.txt"), Encoding::Ansi);
