@@ -1,5 +1,7 @@
 #include "labels/LabelSettings.h"
 
+#include "database/ArquivoComum.h"
+
 #include "database/Settings.h"
 
 #include <cstring>
@@ -24,7 +26,9 @@ LabelSettings LabelSettings::load() {
   const auto settings = database::Settings::load();
   s.portMap = settings.portMap;
   if (settings.source) {
-    if (ini_parse(settings.source->c_str(), onEntry, &s.filePortFolder) < 0)
+    const std::string texto =
+        database::LeArquivoComum(*settings.source, database::kLimiteConfiguracao, "Arquivo de configuração");
+    if (ini_parse_string(texto.c_str(), onEntry, &s.filePortFolder) < 0)
       throw std::runtime_error("Arquivo de configuração ilegível: " + settings.source->string());
   }
   return s;

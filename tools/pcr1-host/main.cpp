@@ -1,6 +1,7 @@
 // pcr1-host: plays the plant host's part. Reads a connection file, loads libpcr1.so, and calls
 // its entry points in the host's order: DBSyncXE, SetEmpresa (optional), the station, LibExit.
 
+#include "database/ArquivoComum.h"
 #include "host/ConnectionText.h"
 #include "host/HeadlessModuleUi.h"
 #include "host/Module.h"
@@ -19,10 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -159,12 +158,13 @@ int main(int argc, char** argv) {
   if (check && (headless || modeless || fullscreen || readers)) return fail("--check opens no station");
   if (fullscreen && (headless || modeless || readers)) return fail("--fullscreen goes with no other way of opening");
 
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return fail("cannot read the connection file " + *file);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
+  std::string text;
+  try {
+    text = pcr1::database::LeArquivoComum(*file, pcr1::database::kLimiteConexao, "Arquivo de conexão");
+  } catch (const std::exception& e) {
+    return fail(std::string("cannot read the connection file: ") + e.what());
+  }
   // The module reads the host's ANSI code page; a file written on Linux is usually UTF-8.
-  std::string text = buffer.str();
   std::string ansi;
   if (pcr1::host::utf8ToAnsi(text, ansi)) text = ansi;
 
