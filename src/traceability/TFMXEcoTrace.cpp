@@ -236,9 +236,11 @@ void TFMXEcoTrace::GravaLogIntegracao(const std::string& envio, const std::strin
     const auto linha = MontaLinhaLog(SemSegredos(envio), SemSegredos(retorno), contexto);
     if (!linha) return;
     const std::int32_t recurso = FRecursoAPI ? FRecursoAPI->ULTIMOIDINTEGRACAO() : 0;
-    database::plant::InserirLogEcoTrace(*sessao, recurso, DataHoraLog(database::DateTime::now()), linha->identificador,
-                                        recurso, linha->situacao, linha->jsonEnvio, linha->jsonRetorno,
-                                        linha->mensagemRetorno);
+    database::plant::InserirLogEcoTrace(
+        *sessao, recurso, DataHoraLog(database::DateTime::now()), linha->identificador, recurso, linha->situacao,
+        CortaParaLog(linha->jsonEnvio),
+        linha->jsonRetorno.isNull() ? linha->jsonRetorno : database::Value(CortaParaLog(linha->jsonRetorno.asText())),
+        CortaParaLog(linha->mensagemRetorno));
   } catch (const std::exception& e) {
     // The log never disturbs the operation it records, but its loss is said.
     const std::string texto = e.what();

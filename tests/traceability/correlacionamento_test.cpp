@@ -3,6 +3,7 @@
 
 #include "traceability/EcoTraceError.h"
 #include "traceability/EnviaCorrelacionamentoEcoTrace.h"
+#include "traceability/LogIntegracao.h"
 
 #include "database/Query.h"
 
@@ -161,6 +162,30 @@ TEST_F(Correlacionamento, EchoedPasswordAndTokenNeverReachAMessageOrTheLog) {
   for (const auto& row : rows)
     for (const auto& coluna : {row.jsonEnvio, row.jsonRetorno, row.mensagemRetorno})
       semSegredo(coluna.asText(), tokens);
+}
+
+// The integration log keeps at most 64 KiB of each text, marked where it was cut, so a service
+// that floods cannot grow the plant database by megabytes per animal.
+TEST_F(Correlacionamento, TheLogKeepsABoundedPartOfEachText) {
+  const std::string msg = std::string(700'000, 'a') + "é";
+  standin->setBehaviour("/abate/correlacionamento",
+                        {.mode = standin::ReplyMode::Ok, .body = R"({"success":true,"msg":")" + msg + R"("})"});
+  confirma(3, 7);
+  standin->setBehaviour("/abate/correlacionamento",
+                        {.mode = standin::ReplyMode::HttpText, .status = 500, .body = std::string(1'200'000, 'y')});
+  EXPECT_THROW(confirma(4, 8), EcoTraceError);
+  const auto rows = logRows();
+  ASSERT_EQ(rows.size(), 4u);
+  for (const auto& r : rows)
+    for (const auto& coluna : {r.jsonRetorno, r.mensagemRetorno}) {
+      if (coluna.isNull()) continue;
+      const std::string t = coluna.asText();
+      EXPECT_LE(t.size(), kLimiteTextoLog);
+      EXPECT_THAT(t, ::testing::EndsWith(" bytes]"));
+    }
+  EXPECT_EQ(rows[0].situacao.asText(), "Executada");
+  EXPECT_THAT(rows[0].jsonRetorno.asText(), ::testing::StartsWith(R"({"success":true,"msg":"aaa)"));
+  EXPECT_THAT(rows[3].mensagemRetorno.asText(), ::testing::HasSubstr("[cortado: 1200000 bytes]"));
 }
 
 } // namespace
