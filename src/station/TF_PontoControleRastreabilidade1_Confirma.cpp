@@ -10,6 +10,7 @@
 #include "station/Ocupacao.h"
 #include "station/Texto.h"
 #include "traceability/EnviaCorrelacionamentoEcoTrace.h"
+#include "traceability/TFMXEcoTrace.h"
 
 #include <fmt/format.h>
 
@@ -284,6 +285,8 @@ void TF_PontoControleRastreabilidade1::registra() {
     // 12. The service learns of the registration before it is committed; without its
     // acknowledgement nothing is kept.
     if (!Q_TestaMetodo.Active) AbreTestaMetodo();
+    // A transaction the engine already took back (a failed write) is never reported.
+    if (!connection_.inTransaction()) throw std::runtime_error(traceability::kTransacaoDesfeita);
     if (Q_TestaMetodo.Found) {
       try {
         traceability::EnviaCorrelacionamentoEcoTrace(connection_, static_cast<std::int32_t>(empresa), r.idLoteAbate,

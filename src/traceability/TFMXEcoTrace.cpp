@@ -54,6 +54,7 @@ void TFMXEcoTrace::setSQLConexao(database::Connection* connection) {
   FDataBaseNameLog.clear();
   FSQLConnection = connection;
   FIsDBX = connection != nullptr;
+  FTransacaoDoChamador = connection != nullptr && connection->inTransaction();
   FRecursoAPI.reset();
   if (connection != nullptr) FRecursoAPI = std::make_unique<TFMXRecursosAPI>(*connection, kNomeAPI, FIdApiIntegracao);
 }
@@ -111,6 +112,9 @@ std::string TFMXEcoTrace::EnderecoDe(TIntegracao integracao) {
 }
 
 bool TFMXEcoTrace::EnviaEtapa(TIntegracao integracao, const std::string& token, const std::string& payload) {
+  // The service must not hear of what the plant no longer holds: a transaction the engine took
+  // back by itself (a full disk, an I/O error, during an earlier attempt's log row) ends here.
+  if (FTransacaoDoChamador && !FSQLConnection->inTransaction()) throw EcoTraceError(kTransacaoDesfeita);
   FIntegracao = integracao;
   FServico = EnderecoDe(integracao);
   if (integracao == TIntegracao::tiConsultaSequencialIA)
