@@ -19,4 +19,8 @@ public:
 // "Socket Error - Servidor não Localizado"; other texts stay as they are.
 std::string MensagemDeFalhaDeTransporte(const std::string& texto);
 
+// A refusal whose body says nothing (a redirect, an empty error page): what the status says, so
+// the technical message is never blank.
+std::string RespostaSemTexto(long status, const std::string& statusLine);
+
 } // namespace pcr1::traceability

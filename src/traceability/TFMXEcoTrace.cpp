@@ -29,6 +29,14 @@ std::string upper(std::string s) {
 
 } // namespace
 
+std::string RespostaSemTexto(long status, const std::string& statusLine) {
+  const std::string linha = statusLine.empty() ? "HTTP " + std::to_string(status) : statusLine;
+  if (status >= 300 && status <= 399)
+    return "O serviço respondeu " + linha +
+           " sem texto: redirecionamento não seguido; verifique a URL do serviço (VORTA_MAT.INTEGRACAO_API)";
+  return "O serviço respondeu " + linha + " sem texto";
+}
+
 std::string MensagemDeFalhaDeTransporte(const std::string& texto) {
   if (upper(texto).find("SOCKET ERROR") != std::string::npos) return "Socket Error - Servidor não Localizado";
   return texto;
@@ -159,6 +167,8 @@ bool TFMXEcoTrace::EnviaRequisicao(TipoAutenticacao tipo, const std::string& tok
         }
       }
     }
+    if (mensagem.find_first_not_of(" \t\r\n") == std::string::npos)
+      mensagem = RespostaSemTexto(response.status, response.statusLine);
   } catch (const std::exception& e) {
     mensagem = MensagemDeFalhaDeTransporte(e.what());
   }

@@ -95,7 +95,9 @@ std::string TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO() {
       if (auto texto = JsonMemberText(*erro, "error")) throw EcoTraceError(*texto);
       if (auto texto = JsonMemberText(*erro, "message")) throw EcoTraceError(*texto);
     }
-    throw EcoTraceError("Autenticação falhou: " + response.body);
+    throw EcoTraceError("Autenticação falhou: " + (response.body.find_first_not_of(" \t\r\n") == std::string::npos
+                                                       ? RespostaSemTexto(response.status, response.statusLine)
+                                                       : response.body));
   }
   return TokenDaResposta(response.body);
 }
