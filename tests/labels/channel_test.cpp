@@ -116,19 +116,19 @@ TEST_F(Channel, PortNamesResolve) {
 }
 
 // A symbolic link inside the file-port folder, dangling or not, never leads a label out of it.
-TEST_F(Channel, LinksInTheFilePortFolderAreRefused) {
+TEST_F(Channel, LinksInTheFilePortFolderNeverLeadOutOfIt) {
   useSettings("");
-  const auto fora = ports.parent_path() / "fora-da-pasta.txt";
-  std::filesystem::create_symlink(fora, ports / "pendente.txt");
-  std::filesystem::create_symlink(ports / "dentro.txt", ports / "interno.txt");
-  std::ofstream(ports / "dentro.txt") << "x";
-  for (const char* nome : {"pendente.txt", "interno.txt"}) {
+  const auto pendente = ports.parent_path() / "fora-pendente.txt", existente = ports.parent_path() / "fora.txt";
+  std::ofstream(existente) << "x";
+  std::filesystem::create_symlink(pendente, ports / "pendente.txt");
+  std::filesystem::create_symlink(existente, ports / "externo.txt");
+  for (const char* nome : {"pendente.txt", "externo.txt"}) {
     SCOPED_TRACE(nome);
     EXPECT_THROW(ResolvePortPath(nome, PortOrigin::Stored), ChannelError);
     EXPECT_THROW(OutputChannel::open(nome, Encoding::Ansi, PortOrigin::Stored), ChannelError);
   }
-  EXPECT_FALSE(std::filesystem::exists(fora));
-  EXPECT_EQ(read(ports / "dentro.txt"), "x");
+  EXPECT_FALSE(std::filesystem::exists(pendente));
+  EXPECT_EQ(read(existente), "x");
 }
 
 TEST_F(Channel, FileIsTruncatedAndLinesEndWithCrLf) {
