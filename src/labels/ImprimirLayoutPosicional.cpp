@@ -1,6 +1,7 @@
 #include "labels/ImprimirLayoutPosicional.h"
 
 #include "database/DatabaseError.h"
+#include "labels/PrazoDoLayout.h"
 #include "labels/SetarDataUtilizacao.h"
 #include "labels/TemplateLabel.h"
 
@@ -172,7 +173,8 @@ void ImprimirLayoutPosicional(database::Connection& connection, double idLayoutE
   // The layout's statements are all finished when the stamp writes, whatever the print did.
   bool imprimindo = false;
   try {
-    imprimePosicional(connection, idLayoutExp, sql, parametros, porta, origem, imprimindo);
+    const ComPrazo prazo(idLayoutExp);
+    prazo.executa([&] { imprimePosicional(connection, idLayoutExp, sql, parametros, porta, origem, imprimindo); });
   } catch (...) {
     if (imprimindo) SetarDataUtilizacao(connection, idLayoutExp);
     throw;

@@ -2,6 +2,7 @@
 
 #include "database/NomeEstacao.h"
 #include "database/Query.h"
+#include "labels/PrazoDoLayout.h"
 #include "labels/SetarDataUtilizacao.h"
 #include "labels/TemplateLabel.h"
 
@@ -118,7 +119,8 @@ bool TParametrosEtiquetaList::ImprimirLayout(database::Connection& connection, c
 
   // The layout's statements are all finished when the stamp writes, whatever the print did.
   try {
-    imprimeLinhas(connection, *this, sql, modelo, porta, idLayoutExp, origem);
+    const ComPrazo prazo(idLayoutExp);
+    prazo.executa([&] { imprimeLinhas(connection, *this, sql, modelo, porta, idLayoutExp, origem); });
   } catch (...) {
     SetarDataUtilizacao(connection, idLayoutExp);
     throw;
