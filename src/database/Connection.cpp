@@ -1,6 +1,7 @@
 #include "database/Connection.h"
 
 #include "database/DatabaseError.h"
+#include "database/EscritaPerdida.h"
 #include "database/PasswordHash.h"
 #include "database/Query.h"
 #include "database/Settings.h"
@@ -120,11 +121,14 @@ void Connection::begin() { backend().begin(); }
 void Connection::commit() {
   backend().commit();
   redoOnRollback_.clear();
+  for (auto& work : deferredAfterCommit_) deferred_.push_back(std::move(work));
+  deferredAfterCommit_.clear();
   runDeferred();
 }
 
 void Connection::rollback() {
   backend().rollback();
+  deferredAfterCommit_.clear();
   runRedo();
   runDeferred();
 }
@@ -137,7 +141,9 @@ void Connection::writeSurvivingRollback(std::function<void(Connection&)> work) {
   try {
     work(*this);
   } catch (...) {
-    // The row is written again if the transaction is rolled back; a commit goes on without it.
+    // The row is written again whatever the transaction's fate: after a rollback with the others,
+    // after a commit on its own (where a second failure is said, never swallowed).
+    deferredAfterCommit_.push_back(work);
   }
   redoOnRollback_.push_back(std::move(work));
 }
@@ -149,7 +155,8 @@ void Connection::runRedo() {
   for (auto& work : pending) {
     try {
       work(*this);
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaEscritaPerdida(e.what());
     }
   }
 }
@@ -170,8 +177,10 @@ void Connection::runDeferred() {
   for (auto& work : pending) {
     try {
       work(*this);
-    } catch (...) {
-      // Deferred writes are logs; their failure must not turn a finished transaction into one.
+    } catch (const std::exception& e) {
+      // Deferred writes are logs; their failure must not turn a finished transaction into a
+      // failed one, nor go unsaid.
+      AnotaEscritaPerdida(e.what());
     }
   }
 }

@@ -52,8 +52,9 @@ public:
   void afterTransaction(std::function<void(Connection&)> work);
   // Runs `work` now, inside the current transaction when one is open; should that transaction be
   // rolled back, runs it again afterwards so its row survives. A committed transaction pays no
-  // commit of its own for it. A failure of `work` inside the transaction is ignored (it runs again
-  // only after a rollback).
+  // commit of its own for it. A failure of `work` inside the transaction does not fail it: `work`
+  // runs again after the commit or the rollback, and a failure there is noted
+  // (AnotaEscritaPerdida), never thrown.
   void writeSurvivingRollback(std::function<void(Connection&)> work);
 
   Session& session() { return session_; }
@@ -73,6 +74,7 @@ private:
   std::unique_ptr<ConnectionBackend> backend_;
   std::vector<std::function<void(Connection&)>> deferred_;
   std::vector<std::function<void(Connection&)>> redoOnRollback_;
+  std::vector<std::function<void(Connection&)>> deferredAfterCommit_;
 };
 
 } // namespace pcr1::database

@@ -1,5 +1,7 @@
 #include "database/Settings.h"
 
+#include "database/ArquivoComum.h"
+
 #include <ini.h>
 
 #include <algorithm>
@@ -63,8 +65,8 @@ Settings Settings::load() {
 Settings Settings::loadFile(const std::filesystem::path& file) {
   Settings s;
   s.source = file;
-  const int rc = ini_parse(file.c_str(), onEntry, &s);
-  if (rc == -1) throw std::runtime_error("Arquivo de configuração não encontrado ou ilegível: " + file.string());
+  const std::string texto = LeArquivoComum(file, kLimiteConfiguracao, "Arquivo de configuração");
+  const int rc = ini_parse_string(texto.c_str(), onEntry, &s);
   if (rc != 0)
     throw std::runtime_error("Arquivo de configuração inválido: " + file.string() + ", linha " + std::to_string(rc));
   return s;

@@ -64,8 +64,10 @@ double ProximoSequencial(Connection& connection, const std::string& sequencia) {
     Query q(connection, "SELECT NEXTVAL(:SEQUENCIA) SEQUENCIAL FROM DUAL");
     q.bindText("SEQUENCIA", nome).open();
     return q.field("SEQUENCIAL").asFloat();
-  } catch (const std::exception&) {
-    throw DatabaseError("Sequence " + nome + " não existe!");
+  } catch (const std::exception& e) {
+    const std::string texto = e.what();
+    if (texto.find("ORA-02289") != std::string::npos) throw DatabaseError("Sequence " + nome + " não existe!");
+    throw DatabaseError("Sequence " + nome + " não pôde ser incrementada: " + texto);
   }
 }
 

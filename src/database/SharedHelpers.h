@@ -19,7 +19,8 @@ DateTime DataHoraServidor(Connection& connection);
 int EmpresaAtual(Connection& connection);
 // A column of the one configuration row; null when the table has no row.
 Value ValorConfig(Connection& connection, const std::string& coluna);
-// The next number of a sequence ("SCHEMA.NAME"); "Sequence NAME não existe!" on any failure.
+// The next number of a sequence ("SCHEMA.NAME"); "Sequence NAME não existe!" when there is no
+// such sequence, the engine's reason otherwise (a plant that cannot be written, a full disk).
 double ProximoSequencial(Connection& connection, const std::string& sequencia);
 // The first column of the first row of `tabela` whose `colunaChave` equals `chave`, as text;
 // nothing when there is no row. `condicao`, when given, is a further SQL condition.

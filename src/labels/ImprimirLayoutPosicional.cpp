@@ -1,6 +1,7 @@
 #include "labels/ImprimirLayoutPosicional.h"
 
 #include "database/DatabaseError.h"
+#include "labels/PrazoDoLayout.h"
 #include "labels/SetarDataUtilizacao.h"
 #include "labels/TemplateLabel.h"
 
@@ -113,9 +114,12 @@ std::string MontarSelectPosicional(const std::vector<CampoPosicional>& campos, c
   return lista + "   FROM (" + sql + ")";
 }
 
-void ImprimirLayoutPosicional(database::Connection& connection, double idLayoutExp, const std::string& sql,
-                              const TParametrosEtiquetaList& parametros, const std::string& porta, PortOrigin origem) {
-  ExigeConsulta(connection, sql, idLayoutExp);
+namespace {
+
+// `imprimindo` turns true once the port is open: a layout refused before that was not used.
+void imprimePosicional(database::Connection& connection, double idLayoutExp, const std::string& sql,
+                       const TParametrosEtiquetaList& parametros, const std::string& porta, PortOrigin origem,
+                       bool& imprimindo) {
   std::string comando;
   {
     Query dados(connection, sql);
@@ -128,6 +132,7 @@ void ImprimirLayoutPosicional(database::Connection& connection, double idLayoutE
   q.open();
 
   auto canal = OutputChannel::open(porta, Encoding::Ansi, origem);
+  imprimindo = true;
   try {
     std::vector<std::string_view> grupos;
     for (int c = 0; c < q.fieldCount(); ++c) grupos.push_back(grupo(q.fieldName(c)));
@@ -156,10 +161,22 @@ void ImprimirLayoutPosicional(database::Connection& connection, double idLayoutE
     } catch (...) {
       // The write's failure is the one to report.
     }
-    try {
-      SetarDataUtilizacao(connection, idLayoutExp);
-    } catch (...) {
-    }
+    throw;
+  }
+}
+
+} // namespace
+
+void ImprimirLayoutPosicional(database::Connection& connection, double idLayoutExp, const std::string& sql,
+                              const TParametrosEtiquetaList& parametros, const std::string& porta, PortOrigin origem) {
+  ExigeConsulta(connection, sql, idLayoutExp);
+  // The layout's statements are all finished when the stamp writes, whatever the print did.
+  bool imprimindo = false;
+  try {
+    const ComPrazo prazo(idLayoutExp);
+    prazo.executa([&] { imprimePosicional(connection, idLayoutExp, sql, parametros, porta, origem, imprimindo); });
+  } catch (...) {
+    if (imprimindo) SetarDataUtilizacao(connection, idLayoutExp);
     throw;
   }
   SetarDataUtilizacao(connection, idLayoutExp);

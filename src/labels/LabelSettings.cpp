@@ -1,7 +1,9 @@
 #include "labels/LabelSettings.h"
 
+#include "database/ArquivoComum.h"
 #include "database/Settings.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ini.h>
 #include <stdexcept>
@@ -11,9 +13,16 @@ namespace pcr1::labels {
 namespace {
 
 int onEntry(void* user, const char* section, const char* name, const char* value) {
-  auto* folder = static_cast<std::optional<std::filesystem::path>*>(user);
-  if (strcasecmp(section, "labels") == 0 && strcasecmp(name, "file_port_folder") == 0 && *value != '\0')
-    *folder = std::filesystem::path(value);
+  auto& s = *static_cast<LabelSettings*>(user);
+  if (strcasecmp(section, "labels") != 0) return 1;
+  if (strcasecmp(name, "file_port_folder") == 0 && *value != '\0') s.filePortFolder = std::filesystem::path(value);
+  if (strcasecmp(name, "statement_timeout") == 0) {
+    // A few seconds to a few minutes; anything else keeps the default.
+    char* fim = nullptr;
+    const long segundos = std::strtol(value, &fim, 10);
+    if (fim != value && *fim == '\0' && segundos >= 1 && segundos <= 600)
+      s.statementTimeoutSeconds = static_cast<int>(segundos);
+  }
   return 1;
 }
 
@@ -24,7 +33,9 @@ LabelSettings LabelSettings::load() {
   const auto settings = database::Settings::load();
   s.portMap = settings.portMap;
   if (settings.source) {
-    if (ini_parse(settings.source->c_str(), onEntry, &s.filePortFolder) < 0)
+    const std::string texto =
+        database::LeArquivoComum(*settings.source, database::kLimiteConfiguracao, "Arquivo de configuração");
+    if (ini_parse_string(texto.c_str(), onEntry, &s) < 0)
       throw std::runtime_error("Arquivo de configuração ilegível: " + settings.source->string());
   }
   return s;

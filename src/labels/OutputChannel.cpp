@@ -42,8 +42,10 @@ bool isTcp(const std::string& porta) { return porta.rfind("tcp://", 0) == 0; }
 
 class FileChannel final : public OutputChannel {
 public:
-  FileChannel(const std::string& porta, Encoding encoding, const std::string& path) : OutputChannel(porta, encoding) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  FileChannel(const std::string& porta, Encoding encoding, const std::string& path, bool semLinks)
+      : OutputChannel(porta, encoding) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | (semLinks ? O_NOFOLLOW : 0), 0666);
+    if (fd_ < 0 && semLinks && errno == ELOOP) fail("link simbólico na pasta de portas recusado");
     if (fd_ < 0) fail(std::strerror(errno));
   }
   ~FileChannel() override {
@@ -199,7 +201,8 @@ void OutputChannel::writeLine(std::string_view line) {
   write(bytes);
 }
 
-std::string ResolvePortPath(const std::string& porta, PortOrigin origin) {
+std::string ResolvePortPath(const std::string& porta, PortOrigin origin, bool* naPasta) {
+  if (naPasta != nullptr) *naPasta = false;
   const auto refuse = [&](const std::string& why) -> std::string {
     throw ChannelError(fmt::format("Não foi possível usar a porta {} da impressora: {}", porta, why));
   };
@@ -221,6 +224,10 @@ std::string ResolvePortPath(const std::string& porta, PortOrigin origin) {
   if (ec) refuse("caminho inválido");
   const auto rel = target.lexically_relative(folder);
   if (rel.empty() || *rel.begin() == ".." || rel == ".") refuse("arquivo fora da pasta de portas");
+  // A link (dangling ones included, which the resolution above leaves as they are) could lead
+  // anywhere: the file itself must not be one.
+  if (fs::is_symlink(fs::symlink_status(target, ec))) refuse("link simbólico na pasta de portas recusado");
+  if (naPasta != nullptr) *naPasta = true;
   return target.string();
 }
 
@@ -229,7 +236,9 @@ std::unique_ptr<OutputChannel> OutputChannel::open(const std::string& porta, Enc
   if (porta == "TSPRN" && LabelSettings::load().portMap.count("TSPRN") == 0)
     return std::make_unique<CupsChannel>(porta, encoding);
   if (isTcp(porta)) return std::make_unique<TcpChannel>(porta, encoding);
-  return std::make_unique<FileChannel>(porta, encoding, ResolvePortPath(porta, origin));
+  bool naPasta = false;
+  const std::string path = ResolvePortPath(porta, origin, &naPasta);
+  return std::make_unique<FileChannel>(porta, encoding, path, naPasta);
 }
 
 void ProbePort(const std::string& porta, PortOrigin origin) {

@@ -65,6 +65,8 @@ void ProbePort(const std::string& porta, PortOrigin origin = PortOrigin::Stored)
 
 // The file or device a port name opens, or the channel's error when the name may not be
 // opened: resolution of the port map, the default devices and the file-port folder rule.
-std::string ResolvePortPath(const std::string& porta, PortOrigin origin);
+// `naPasta`, when given, tells whether the path was resolved inside the file-port folder: such a
+// file is opened without following a symbolic link, so no link placed there leads out of it.
+std::string ResolvePortPath(const std::string& porta, PortOrigin origin, bool* naPasta = nullptr);
 
 } // namespace pcr1::labels

@@ -1,6 +1,7 @@
 #include "labels/SetarDataUtilizacao.h"
 
 #include "database/DatabaseError.h"
+#include "database/EscritaPerdida.h"
 #include "database/Query.h"
 #include "database/Value.h"
 #include "database/plant/StoredRoutines.h"
@@ -9,8 +10,16 @@
 
 namespace pcr1::labels {
 
-void SetarDataUtilizacao(database::Connection& connection, double idLayoutExp) {
-  database::plant::SetarDataUtilizacao(connection, idLayoutExp);
+void SetarDataUtilizacao(database::Connection& connection, double idLayoutExp) noexcept {
+  try {
+    database::plant::SetarDataUtilizacao(connection, idLayoutExp);
+  } catch (const std::exception& e) {
+    try {
+      database::AnotaEscritaPerdida("Data de utilização do Layout Etiqueta (" + NumeroLayout(idLayoutExp) +
+                                    ") não gravada: " + e.what());
+    } catch (...) {
+    }
+  }
 }
 
 std::string NumeroLayout(double idLayoutExp) {

@@ -2,6 +2,7 @@
 
 #include "database/NomeEstacao.h"
 #include "database/Query.h"
+#include "labels/PrazoDoLayout.h"
 #include "labels/SetarDataUtilizacao.h"
 #include "labels/TemplateLabel.h"
 
@@ -98,12 +99,15 @@ bool TParametrosEtiquetaList::ImprimirLayout(database::Connection& connection, c
                                              double idLayoutExp, PortOrigin origem) const {
   const std::string res = resolucao(connection);
   const std::string n = NumeroLayout(idLayoutExp);
-  Query layout(connection, kLayoutSql);
-  layout.bindFloat("ID_LAYOUT_EXP", idLayoutExp);
-  layout.open();
-  if (layout.eof()) throw std::runtime_error("Layout Etiqueta (" + n + ") não localizado. Por favor verifique.");
-  const std::string sql = layout.field(0).asText();
-  const std::string zpl[3] = {layout.field(1).asText(), layout.field(2).asText(), layout.field(3).asText()};
+  std::string sql, zpl[3];
+  {
+    Query layout(connection, kLayoutSql);
+    layout.bindFloat("ID_LAYOUT_EXP", idLayoutExp);
+    layout.open();
+    if (layout.eof()) throw std::runtime_error("Layout Etiqueta (" + n + ") não localizado. Por favor verifique.");
+    sql = layout.field(0).asText();
+    for (int i = 0; i < 3; ++i) zpl[i] = layout.field(i + 1).asText();
+  }
   if (vazioAposTrim(sql))
     throw std::runtime_error("O campo Comando SQL do Layout Etiqueta (" + n + ") está vazio. Por favor verifique.");
   const char* dpi[3] = {"203", "300", "600"};
@@ -113,14 +117,12 @@ bool TParametrosEtiquetaList::ImprimirLayout(database::Connection& connection, c
                                ") está vazio. Por favor verifique.");
   const std::string modelo = res == "1" ? zpl[0] : res == "2" ? zpl[1] : res == "3" ? zpl[2] : std::string();
 
+  // The layout's statements are all finished when the stamp writes, whatever the print did.
   try {
-    imprimeLinhas(connection, *this, sql, modelo, porta, idLayoutExp, origem);
+    const ComPrazo prazo(idLayoutExp);
+    prazo.executa([&] { imprimeLinhas(connection, *this, sql, modelo, porta, idLayoutExp, origem); });
   } catch (...) {
-    try {
-      SetarDataUtilizacao(connection, idLayoutExp);
-    } catch (...) {
-      // The print's own failure is the one the operator must see.
-    }
+    SetarDataUtilizacao(connection, idLayoutExp);
     throw;
   }
   SetarDataUtilizacao(connection, idLayoutExp);

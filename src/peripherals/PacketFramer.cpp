@@ -43,7 +43,9 @@ void PacketFramer::Feed(std::string_view bytes, const Entrega& entrega) {
       break;
     }
     procurado_ = 0;
-    entrega(ansiParaUtf8(b.substr(corpo, fim - corpo)));
+    // The limit holds for a packet however the port cut it: one that arrived in a single read is
+    // dropped just as the same bytes in several reads would have been.
+    if (fim + fim_.size() - pos < kLimite) entrega(ansiParaUtf8(b.substr(corpo, fim - corpo)));
     pos = fim + fim_.size();
   }
   if (pos >= buffer_.size()) {

@@ -18,7 +18,8 @@ namespace pcr1::peripherals {
 // - A packet is the text between the start string and the next stop string after it, both
 //   left out. An empty stop string never ends a packet, so such a reader delivers nothing.
 // - A buffer that reaches kLimite characters without a complete packet is dropped whole, so
-//   a reader sending noise never makes it grow.
+//   a reader sending noise never makes it grow; a packet whose start string, text and stop
+//   string together reach kLimite is dropped, also when it arrived in one read.
 class PacketFramer {
 public:
   static constexpr std::size_t kLimite = 1024;

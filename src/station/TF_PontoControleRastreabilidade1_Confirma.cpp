@@ -3,12 +3,14 @@
 
 #include "station/TF_PontoControleRastreabilidade1.h"
 
+#include "database/EscritaPerdida.h"
 #include "database/Query.h"
 #include "database/SharedHelpers.h"
 #include "station/FaultPoint.h"
 #include "station/Ocupacao.h"
 #include "station/Texto.h"
 #include "traceability/EnviaCorrelacionamentoEcoTrace.h"
+#include "traceability/TFMXEcoTrace.h"
 
 #include <fmt/format.h>
 
@@ -178,7 +180,7 @@ void TF_PontoControleRastreabilidade1::registra() {
   TOperacao& o = operacaoTela;
   TRegistroAbate& r = RegistroAbate;
   const double empresa = Parametros.defaultCompany.asFloat();
-  bool gravado = false;
+  bool gravado = false, falhou = false;
 
   // 4. A transaction left open by anything else is not ours to keep.
   if (connection_.inTransaction()) connection_.rollback();
@@ -289,6 +291,8 @@ void TF_PontoControleRastreabilidade1::registra() {
     // 12. The service learns of the registration before it is committed; without its
     // acknowledgement nothing is kept.
     if (!Q_TestaMetodo.Active) AbreTestaMetodo();
+    // A transaction the engine already took back (a failed write) is never reported.
+    if (!connection_.inTransaction()) throw std::runtime_error(traceability::kTransacaoDesfeita);
     if (Q_TestaMetodo.Found) {
       try {
         traceability::EnviaCorrelacionamentoEcoTrace(connection_, static_cast<std::int32_t>(empresa), r.idLoteAbate,
@@ -325,6 +329,16 @@ void TF_PontoControleRastreabilidade1::registra() {
     if (gravado) sequenciaConfirmada = aindaRegistrado() ? r.sequenciaAbate : Nullable();
     lblMensagemTecnica.fontColor = clWhite;
     MensagemTecnica(std::string("Mensagem Técnica: ") + e.what(), 11);
+    falhou = true;
+  }
+  // 19. Bookkeeping the cycle could not write (an integration-log row, a layout stamp) never
+  // undoes the registration, and is never lost without a word.
+  std::string perdidas;
+  for (const auto& m : database::EscritasPerdidas()) perdidas += (perdidas.empty() ? "" : " | ") + m;
+  if (!perdidas.empty()) {
+    const std::string antes = falhou ? lblMensagemTecnica.caption : std::string();
+    lblMensagemTecnica.fontColor = clRed;
+    MensagemTecnica((antes.empty() ? std::string("Mensagem Técnica: ") : antes + " | ") + perdidas, 9);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "traceability/EcoTraceError.h"
 #include "traceability/NamedDatabases.h"
+#include "traceability/Segredos.h"
 
 #include "database/Query.h"
 
@@ -89,6 +90,7 @@ void TFMXAutenticacao::Carrega(database::Connection& connection, std::int32_t co
     if (!registro.eof()) {
       FEMAIL = registro.field("USUARIO").asText();
       FSENHA = registro.field("SENHA").asText();
+      GuardaSegredo(FSENHA);
       FBASEURL = registro.field("URL").asText();
     }
   }

@@ -4,9 +4,11 @@
 #include "traceability/LogIntegracao.h"
 #include "traceability/NamedDatabases.h"
 #include "traceability/RespostaDeErro.h"
+#include "traceability/Segredos.h"
 #include "traceability/TFMXAutenticacao.h"
 #include "traceability/TraceabilitySettings.h"
 
+#include "database/EscritaPerdida.h"
 #include "database/plant/StoredRoutines.h"
 
 #include <algorithm>
@@ -26,6 +28,14 @@ std::string upper(std::string s) {
 }
 
 } // namespace
+
+std::string RespostaSemTexto(long status, const std::string& statusLine) {
+  const std::string linha = statusLine.empty() ? "HTTP " + std::to_string(status) : statusLine;
+  if (status >= 300 && status <= 399)
+    return "O serviço respondeu " + linha +
+           " sem texto: redirecionamento não seguido; verifique a URL do serviço (VORTA_MAT.INTEGRACAO_API)";
+  return "O serviço respondeu " + linha + " sem texto";
+}
 
 std::string MensagemDeFalhaDeTransporte(const std::string& texto) {
   if (upper(texto).find("SOCKET ERROR") != std::string::npos) return "Socket Error - Servidor não Localizado";
@@ -52,6 +62,7 @@ void TFMXEcoTrace::setSQLConexao(database::Connection* connection) {
   FDataBaseNameLog.clear();
   FSQLConnection = connection;
   FIsDBX = connection != nullptr;
+  FTransacaoDoChamador = connection != nullptr && connection->inTransaction();
   FRecursoAPI.reset();
   if (connection != nullptr) FRecursoAPI = std::make_unique<TFMXRecursosAPI>(*connection, kNomeAPI, FIdApiIntegracao);
 }
@@ -109,6 +120,9 @@ std::string TFMXEcoTrace::EnderecoDe(TIntegracao integracao) {
 }
 
 bool TFMXEcoTrace::EnviaEtapa(TIntegracao integracao, const std::string& token, const std::string& payload) {
+  // The service must not hear of what the plant no longer holds: a transaction the engine took
+  // back by itself (a full disk, an I/O error, during an earlier attempt's log row) ends here.
+  if (FTransacaoDoChamador && !FSQLConnection->inTransaction()) throw EcoTraceError(kTransacaoDesfeita);
   FIntegracao = integracao;
   FServico = EnderecoDe(integracao);
   if (integracao == TIntegracao::tiConsultaSequencialIA)
@@ -145,6 +159,8 @@ bool TFMXEcoTrace::EnviaRequisicao(TipoAutenticacao tipo, const std::string& tok
       return true;
     }
     mensagem = MensagemDaRespostaDeErro(response.body, {.membros = {"error", "message", "code"}});
+    if (mensagem.find_first_not_of(" \t\r\n") == std::string::npos)
+      mensagem = RespostaSemTexto(response.status, response.statusLine);
   } catch (const std::exception& e) {
     mensagem = MensagemDeFalhaDeTransporte(e.what());
   }
@@ -218,14 +234,20 @@ void TFMXEcoTrace::GravaLogIntegracao(const std::string& envio, const std::strin
     contexto.codigoDeBarra = FIntegracao == TIntegracao::tiCodigoDeBarra;
     contexto.identificador = FIdentificador;
     contexto.identificadorCodigoBarras = FSeqCodBarras + FBandaCodBarras + FLoteCodBarras;
-    const auto linha = MontaLinhaLog(envio, retorno, contexto);
+    // What the service echoed of the login stays out of the plant database.
+    const auto linha = MontaLinhaLog(SemSegredos(envio), SemSegredos(retorno), contexto);
     if (!linha) return;
     const std::int32_t recurso = FRecursoAPI ? FRecursoAPI->ULTIMOIDINTEGRACAO() : 0;
-    database::plant::InserirLogEcoTrace(*sessao, recurso, DataHoraLog(database::DateTime::now()), linha->identificador,
-                                        recurso, linha->situacao, linha->jsonEnvio, linha->jsonRetorno,
-                                        linha->mensagemRetorno);
-  } catch (...) {
-    // The log never disturbs the operation it records.
+    database::plant::InserirLogEcoTrace(
+        *sessao, recurso, DataHoraLog(database::DateTime::now()), linha->identificador, recurso, linha->situacao,
+        CortaParaLog(linha->jsonEnvio),
+        linha->jsonRetorno.isNull() ? linha->jsonRetorno : database::Value(CortaParaLog(linha->jsonRetorno.asText())),
+        CortaParaLog(linha->mensagemRetorno));
+  } catch (const std::exception& e) {
+    // The log never disturbs the operation it records, but its loss is said.
+    const std::string texto = e.what();
+    database::AnotaEscritaPerdida(
+        texto.rfind(database::plant::kLogNaoGravado, 0) == 0 ? texto : database::plant::kLogNaoGravado + texto);
   }
 }
 

@@ -32,6 +32,11 @@ enum class TIntegracao {
   tiConsultaSequencialIA = 8,
 };
 
+// Why nothing was sent: the caller's transaction was rolled back by the engine meanwhile.
+inline constexpr const char* kTransacaoDesfeita =
+    "A transação do registro foi desfeita pelo banco de dados (disco cheio ou erro de gravação); nada foi "
+    "enviado ao serviço. Confirme novamente.";
+
 // How a request carries its token.
 enum class TipoAutenticacao { XAccessToken = 0, Bearer = 1 };
 
@@ -131,6 +136,8 @@ private:
   std::string FIdentificador;
   bool FverificaAPIECOTRace = false;
   std::optional<std::chrono::steady_clock::time_point> FPrazo;
+  // The connection was bound inside the caller's transaction: nothing is sent once it is gone.
+  bool FTransacaoDoChamador = false;
   std::unique_ptr<HttpTransport> FRestClient; // the general transport
   std::string FJSONEnvio;
   std::string FMSGRetorno;

@@ -4,6 +4,7 @@
 #include "traceability/JsonReading.h"
 #include "traceability/JsonWriter.h"
 #include "traceability/RespostaDeErro.h"
+#include "traceability/Segredos.h"
 #include "traceability/TFMXAutenticacao.h"
 
 #include <optional>
@@ -61,6 +62,7 @@ std::string TFMXEcoTrace::TokenDaResposta(const std::string& body) const {
   if (!resposta) throw EcoTraceError("Resposta de autenticação inválida: não é um objeto JSON");
   auto token = JsonMemberText(*resposta, "token");
   if (!token) throw EcoTraceError("Resposta de autenticação sem o membro \"token\"");
+  GuardaSegredo(*token);
   return *token;
 }
 
@@ -97,10 +99,12 @@ std::string TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO() {
   } catch (const std::exception& e) {
     throw EcoTraceError("Autenticação falhou: " + MensagemDeFalhaDeTransporte(e.what()));
   }
-  if (!statusOk(response.status))
-    throw EcoTraceError(MensagemDaRespostaDeErro(response.body, {.membros = {"error", "message"},
-                                                                 .antesDoCorpo = "Autenticação falhou: ",
-                                                                 .semCorpo = "Autenticação falhou: "}));
+  if (!statusOk(response.status)) {
+    if (response.body.find_first_not_of(" \t\r\n") == std::string::npos)
+      throw EcoTraceError("Autenticação falhou: " + RespostaSemTexto(response.status, response.statusLine));
+    throw EcoTraceError(MensagemDaRespostaDeErro(
+        response.body, {.membros = {"error", "message"}, .antesDoCorpo = "Autenticação falhou: "}));
+  }
   return TokenDaResposta(response.body);
 }
 

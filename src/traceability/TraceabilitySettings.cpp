@@ -1,5 +1,7 @@
 #include "traceability/TraceabilitySettings.h"
 
+#include "database/ArquivoComum.h"
+
 #include "database/Settings.h"
 
 #include <ini.h>
@@ -52,7 +54,13 @@ TraceabilitySettings TraceabilitySettings::load() {
 
 TraceabilitySettings TraceabilitySettings::loadFile(const std::filesystem::path& file) {
   TraceabilitySettings s;
-  if (ini_parse(file.c_str(), onEntry, &s) != 0) return TraceabilitySettings{};
+  try {
+    const std::string texto = database::LeArquivoComum(file, database::kLimiteConfiguracao, "Arquivo de configuração");
+    if (ini_parse_string(texto.c_str(), onEntry, &s) != 0) return TraceabilitySettings{};
+  } catch (const std::exception&) {
+    // The station's own reading of the file reports what is wrong with it.
+    return TraceabilitySettings{};
+  }
   return s;
 }
 

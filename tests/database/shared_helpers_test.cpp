@@ -39,6 +39,16 @@ TEST_F(SharedHelpersTest, ProximoSequencialIncreasesAndNamesAMissingSequence) {
   } catch (const DatabaseError& e) {
     EXPECT_STREQ(e.what(), "Sequence VORTA_PEC.SQ_NAO_EXISTE não existe!");
   }
+  // A plant that cannot be written says so, instead of a sequence that "does not exist".
+  plant.exec("CREATE TRIGGER VORTA_PEC.SO_LEITURA BEFORE UPDATE ON PCR1_SEQUENCES "
+             "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+  try {
+    ProximoSequencial(*db, "VORTA_PEC.SQ_REGISTRO_ABATE");
+    FAIL();
+  } catch (const DatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Sequence VORTA_PEC.SQ_REGISTRO_ABATE não pôde ser incrementada: attempt to write a "
+                           "readonly database");
+  }
 }
 
 TEST_F(SharedHelpersTest, BuscaValorAddsTheConditionOnASecondLine) {

@@ -196,6 +196,19 @@ TEST_F(PreflightTest, AnUnreachableServiceFailsUnlessOffline) {
   EXPECT_NE(text(offline).find("OK   traceability service login: skipped (--offline)"), std::string::npos);
 }
 
+TEST_F(PreflightTest, AServiceEchoingTheLoginNeverShowsThePassword) {
+  change("UPDATE VORTA_MAT.INTEGRACAO_API SET SENHA = 'Xk9-senha-do-servico'");
+  standin::PathBehaviour eco;
+  eco.mode = standin::ReplyMode::HttpText;
+  eco.status = 403;
+  eco.echo = true;
+  service.setBehaviour("/Ecotrace/Autenticacao", eco);
+  const auto report = check();
+  EXPECT_FALSE(report.passed());
+  EXPECT_NE(text(report).find("\"password\":\"***\""), std::string::npos) << text(report);
+  EXPECT_EQ(text(report).find("Xk9"), std::string::npos) << text(report);
+}
+
 TEST_F(PreflightTest, APlantWithoutTheServicePasses) {
   change("DELETE FROM VORTA_MAT.INTEGRACAO_RECURSO");
   change("DELETE FROM VORTA_MAT.INTEGRACAO_API");

@@ -115,6 +115,22 @@ TEST_F(Channel, PortNamesResolve) {
   EXPECT_THROW(ResolvePortPath(dentro, PortOrigin::Stored), ChannelError);
 }
 
+// A symbolic link inside the file-port folder, dangling or not, never leads a label out of it.
+TEST_F(Channel, LinksInTheFilePortFolderNeverLeadOutOfIt) {
+  useSettings("");
+  const auto pendente = ports.parent_path() / "fora-pendente.txt", existente = ports.parent_path() / "fora.txt";
+  std::ofstream(existente) << "x";
+  std::filesystem::create_symlink(pendente, ports / "pendente.txt");
+  std::filesystem::create_symlink(existente, ports / "externo.txt");
+  for (const char* nome : {"pendente.txt", "externo.txt"}) {
+    SCOPED_TRACE(nome);
+    EXPECT_THROW(ResolvePortPath(nome, PortOrigin::Stored), ChannelError);
+    EXPECT_THROW(OutputChannel::open(nome, Encoding::Ansi, PortOrigin::Stored), ChannelError);
+  }
+  EXPECT_FALSE(std::filesystem::exists(pendente));
+  EXPECT_EQ(read(existente), "x");
+}
+
 TEST_F(Channel, FileIsTruncatedAndLinesEndWithCrLf) {
   std::ofstream(ports / "f.txt") << "old content that is longer";
   auto canal = OutputChannel::open(port("f.txt"), Encoding::Ansi);

@@ -83,6 +83,21 @@ TEST_F(Template, WritingStatementsAreRefused) {
   EXPECT_EQ(plant.scalar("SELECT COUNT(*) FROM VORTA_VEN.LAYOUT_EXP").asInteger(), 1);
 }
 
+// A data statement that never ends fails the print after [labels] statement_timeout, with a
+// message naming the layout, instead of hanging the station.
+TEST_F(Template, AStatementThatNeverEndsFailsAtTheDeadline) {
+  useSettings("statement_timeout = 1\n");
+  templateLayout(11, "WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R) SELECT N FROM R WHERE N < 0",
+                 "^XA");
+  EXPECT_EQ(failure(11), "O Comando SQL do Layout Etiqueta (11) excedeu o tempo de 1 s ([labels] statement_timeout) "
+                         "e foi interrompido. Por favor verifique.");
+  // The connection is usable at once, without a deadline.
+  EXPECT_EQ(plant.scalar("SELECT COUNT(*) FROM VORTA_VEN.LAYOUT_EXP").asInteger(), 1);
+  database::Query q(*db, "SELECT COUNT(*) FROM VORTA_VEN.LAYOUT_EXP");
+  q.open();
+  EXPECT_EQ(q.field(0).asInteger(), 1);
+}
+
 TEST_F(Template, NovoLayoutTakesTheStatementsBinds) {
   templateLayout(10,
                  "SELECT :ID_REGISTRO_ABATE AS ID, :CRACHA AS C, DATA_UTILIZACAO AS D FROM VORTA_VEN.LAYOUT_EXP WHERE "

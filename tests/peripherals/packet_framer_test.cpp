@@ -93,6 +93,22 @@ TEST(PacketFramer, Streams) {
        {"\x02" + std::string(1100, '9'), "\r\x02"
                                          "NOVO\r"},
        {"NOVO"}},
+      // The limit does not depend on how the port cut the stream.
+      {"an oversized packet in one burst is dropped, the next one arrives",
+       "\x02",
+       "\r",
+       {"\x02" + std::string(2000, '9') + "\r\x02" + "OK\r"},
+       {"OK"}},
+      {"a packet one byte under the limit arrives whole",
+       "\x02",
+       "\r",
+       {"\x02" + std::string(1021, '8') + "\r"},
+       {std::string(1021, '8')}},
+      {"a packet reaching the limit over two bursts is dropped",
+       "\x02",
+       "\r",
+       {"\x02" + std::string(1000, '7'), std::string(22, '7') + "\r"},
+       {}},
   };
   for (const auto& c : casos) {
     PacketFramer f(c.inicio, c.fim);

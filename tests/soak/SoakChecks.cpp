@@ -94,6 +94,9 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
       ++r.contagem[a.desfecho == Desfecho::Confirmado      ? "animals confirmed"
                    : a.desfecho == Desfecho::FalhaEtiqueta ? "animals registered, label failed"
                                                            : "animals registered as the station died"];
+      // Only the port broken on purpose may fail a label: never the other station's lock.
+      if (a.desfecho == Desfecho::FalhaEtiqueta && !a.impressoraQuebrada)
+        viola(fmt::format("badge {}: its label failed with the port working: {}", a.cracha, a.mensagem));
       if (n != 1) {
         viola(fmt::format("badge {} (ear tag {}): {} registrations for one confirmation", a.cracha, a.brinco, n));
         break;

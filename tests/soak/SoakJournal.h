@@ -25,7 +25,8 @@ struct Animal {
   bool repetido = false;            // a document some station had taken already
   std::vector<std::string> motivos; // ticked reasons the lot's destination records
   Desfecho desfecho = Desfecho::Abandonado;
-  std::string mensagem; // what the station said at the end
+  std::string mensagem;            // what the station said at the end
+  bool impressoraQuebrada = false; // the label port had been broken on purpose for this animal
 };
 
 struct Contagem {

@@ -329,7 +329,8 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
     }
     if (comecaCom(msg, "Atenção! Falha na Impressão da Etiqueta!")) {
       a.desfecho = Desfecho::FalhaEtiqueta;
-      a.mensagem = msg;
+      a.mensagem = msg + (tecnica.empty() ? "" : " / " + tecnica);
+      a.impressoraQuebrada = impressoraQuebrada_;
       consertaImpressora();
       // The screen keeps the animal whose label failed: the operator takes the lot again.
       ev("key F3");

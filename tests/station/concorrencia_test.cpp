@@ -122,5 +122,58 @@ TEST_F(ConcorrenciaTest, AStationKilledInsideTheCycleLeavesTheWholeRegistrationO
   EXPECT_EQ(historico(r[0].asInteger()), std::vector<std::string>{"NE S#D.I.A. CAL"});
 }
 
+// Two stations identifying by label, each confirming 100 documented animals with the service told
+// of every registration: a station whose label reads the layout while the other holds the write
+// lock for its confirmation waits for it, and nothing after the commit takes a registration back.
+class EtiquetasConcorrentesTest : public testsupport::ConfirmaFixture {
+protected:
+  std::filesystem::path conexao = plant.dir() / "station.conn";
+
+  void SetUp() override {
+    ConfirmaFixture::SetUp();
+    empresa({{"IMPRIMIR_ETIQUETA_COURO_P1", 0}, {"MODO_DESCLASSIFICACAO_RASTREAB", 1}});
+    workstation({{"TIPO_LEITOR", "S"}});
+    lot(200, 200);
+    service();
+    std::ofstream(conexao, std::ios::binary) << plant.connectionText(1);
+  }
+};
+
+TEST_F(EtiquetasConcorrentesTest, TwoStationsPrintEveryLabelAndKeepEveryRegistrationTheServiceWasToldOf) {
+  constexpr int kPorEstacao = 100;
+  HostProcess a(conexao, 1, plant.dir() / "a.out"), b(conexao, 1, plant.dir() / "b.out");
+  int primeiro = 0;
+  for (HostProcess* p : {&a, &b}) {
+    std::vector<std::string> e{"answer 15/03/2024", "key Shift+Ctrl+D", fmt::format("answer {}", lote.lot), "key F3"};
+    for (int i = primeiro; i < primeiro + kPorEstacao; ++i)
+      for (const auto& x :
+           {"scan " + lote.numbers[static_cast<std::size_t>(i)], std::string("scan S1"), std::string("key F12")})
+        e.push_back(x);
+    p->send(e);
+    primeiro += kPorEstacao;
+  }
+  EXPECT_EQ(a.finish(), 0);
+  EXPECT_EQ(b.finish(), 0);
+
+  long long confirmados = 0;
+  for (const HostProcess* p : {&a, &b})
+    for (const auto& l : p->lines()) {
+      EXPECT_EQ(l.find("Falha na Impress"), std::string::npos) << l;
+      EXPECT_EQ(l.find("locked"), std::string::npos) << l;
+      if (l.find("\"message\":\"CONFIRMADO!\"") != std::string::npos) ++confirmados;
+    }
+  EXPECT_EQ(confirmados, 2 * kPorEstacao);
+  // Every correlation the service holds names a registration the plant keeps, each once.
+  const auto sequencias = plant.query("SELECT SEQUENCIA_ABATE FROM VORTA_PEC.REGISTRO_ABATE ORDER BY 1");
+  ASSERT_EQ(sequencias.size(), static_cast<std::size_t>(2 * kPorEstacao));
+  for (std::size_t i = 0; i < sequencias.size(); ++i)
+    EXPECT_EQ(sequencias[i][0].asInteger(), static_cast<long long>(i + 1));
+  EXPECT_EQ(standin->requests("/abate/correlacionamento").size(), sequencias.size());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM VORTA_MAT.INTEGRACAO_LOG WHERE SITUACAO <> 'Executada'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(DISTINCT IDENTIFICADOR) FROM VORTA_MAT.INTEGRACAO_LOG"), 2 * kPorEstacao);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM VORTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 1 AND DATA_UTILIZACAO IS NOT NULL"),
+            1);
+}
+
 } // namespace
 } // namespace pcr1::station

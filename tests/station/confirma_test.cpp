@@ -264,5 +264,54 @@ TEST_F(ConfirmaCenarios, EventsArrivingDuringAConfirmationWaitForItsEnd) {
   EXPECT_EQ(s["fields"]["edtIdentificadorRFID"], "982000000000001") << "the next animal's reading was not wiped";
 }
 
+// Bookkeeping that cannot be written after the commit (here a log table that refuses rows, as a
+// read-only VORTA_MAT.db does) keeps the animal, and is said on the technical line and the error
+// output instead of vanishing.
+TEST_F(ConfirmaTest, ALogRowThatCannotBeWrittenIsSaidAndTheAnimalStays) {
+  empresa();
+  workstation({{"TIPO_LEITOR", "S"}});
+  lot();
+  service();
+  plant.exec("CREATE TRIGGER VORTA_MAT.RECUSA_LOG BEFORE INSERT ON INTEGRACAO_LOG "
+             "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+  start();
+  ::testing::internal::CaptureStderr();
+  const auto s = animal(lote.numbers[0]);
+  const std::string erros = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(s["message"], "CONFIRMADO!");
+  EXPECT_EQ(s["technical"], "Mensagem Técnica: Log de integração não gravado: attempt to write a readonly database");
+  EXPECT_NE(erros.find("pcr1: Log de integração não gravado: attempt to write a readonly database"), std::string::npos)
+      << erros;
+  EXPECT_FALSE(registro(1).empty());
+  EXPECT_EQ(label("id.txt"), "ID 1 0001\r\n");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM VORTA_MAT.INTEGRACAO_LOG"), 0);
+}
+
+// The engine takes the whole transaction back on a write that fails for want of space (here the
+// log row of a refused first attempt, as a full disk would): the next attempt is never sent, and
+// nothing is committed.
+TEST_F(ConfirmaTest, ATransactionTheEngineTookBackIsNeverReported) {
+  empresa();
+  workstation({{"TIPO_LEITOR", "S"}});
+  lot();
+  service();
+  standin::PathBehaviour recusa;
+  recusa.mode = standin::ReplyMode::HttpError;
+  recusa.times = 1;
+  standin->setBehaviour("/abate/correlacionamento", recusa);
+  plant.exec("CREATE TRIGGER VORTA_MAT.DISCO_CHEIO BEFORE INSERT ON INTEGRACAO_LOG "
+             "BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END");
+  start();
+  ::testing::internal::CaptureStderr();
+  const auto s = animal(lote.numbers[0]);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(standin->requests("/abate/correlacionamento").size(), 1u) << "no attempt after the rollback";
+  EXPECT_NE(s["message"], "CONFIRMADO!");
+  EXPECT_NE(s["technical"].get<std::string>().find("desfeita pelo banco de dados"), std::string::npos)
+      << s["technical"];
+  EXPECT_EQ(registros(), 0);
+  EXPECT_EQ(label("id.txt"), "");
+}
+
 } // namespace
 } // namespace pcr1::station

@@ -224,5 +224,15 @@ TEST_F(Autenticacao, SecondKindOfLogin) {
   }
 }
 
+// A redirect carries no text: the message says what happened instead of staying blank.
+TEST_F(Autenticacao, ARedirectIsNamedNotBlank) {
+  standin->setBehaviour("/Ecotrace/Autenticacao", {.mode = standin::ReplyMode::HttpText, .status = 302, .body = ""});
+  EXPECT_THAT(erro([&] { client()->AutenticacaoExceptionEcoTraceMETODO(); }),
+              HasSubstr("302 Found sem texto: redirecionamento não seguido; verifique a URL do serviço"));
+  standin->setBehaviour("/Ecotrace/Autenticacao", {});
+  standin->setBehaviour("/abate/cancela-peso-morto", {.mode = standin::ReplyMode::HttpText, .status = 301, .body = ""});
+  EXPECT_THAT(erro([&] { client()->CancelaPesoMortoEcotraceMETODO(); }), HasSubstr("301 Moved Permanently sem texto"));
+}
+
 } // namespace
 } // namespace pcr1::traceability::testing

@@ -3,6 +3,7 @@
 
 #include "traceability/EcoTraceError.h"
 #include "traceability/EnviaCorrelacionamentoEcoTrace.h"
+#include "traceability/LogIntegracao.h"
 
 #include "database/Query.h"
 
@@ -135,6 +136,74 @@ TEST_F(Correlacionamento, FailureRollsTheRegistrationBackAndKeepsTheAttempts) {
     EXPECT_EQ(row.identificador, Value(fmt::format("Lote {}-2 - Sequêncial 7", ids.order)));
     EXPECT_EQ(row.situacao, Value("Falha na Execução"));
   }
+}
+
+// A service (or a proxy's error page) that echoes the request: the password and the token stay
+// out of the technical message and of every column of the integration log, in any spelling.
+TEST_F(Correlacionamento, EchoedPasswordAndTokenNeverReachAMessageOrTheLog) {
+  const std::string senha = "Zq7\"pw\\é/senha";
+  plant.query("UPDATE VORTA_MAT.INTEGRACAO_API SET SENHA = ?1", {Value(senha)});
+  const auto semSegredo = [&](const std::string& texto, const std::vector<std::string>& segredos) {
+    for (const auto& s : segredos) EXPECT_EQ(texto.find(s), std::string::npos) << texto;
+  };
+  const auto confirmaFalha = [&](int id) {
+    try {
+      confirma(id, id + 4);
+    } catch (const EcoTraceError& e) {
+      return std::string(e.what());
+    }
+    return std::string("(no failure)");
+  };
+
+  standin::PathBehaviour eco;
+  eco.mode = standin::ReplyMode::HttpError;
+  eco.status = 502;
+  eco.echo = true;
+  standin->setBehaviour("/Ecotrace/Autenticacao", eco);
+  const std::string login = confirmaFalha(3);
+  EXPECT_THAT(login, ::testing::HasSubstr("\"password\":\"***\""));
+  semSegredo(login, {"Zq7"});
+
+  standin->setBehaviour("/Ecotrace/Autenticacao", standin::PathBehaviour{});
+  standin->setBehaviour("/abate/correlacionamento", eco);
+  const std::string operacao = confirmaFalha(4);
+  std::vector<std::string> tokens{"Zq7"};
+  for (const auto& r : standin->requests("/abate/correlacionamento"))
+    for (const auto& [nome, valor] : r.headers)
+      if (nome == "x-access-token") tokens.push_back(valor);
+  ASSERT_EQ(tokens.size(), 4u);
+  EXPECT_THAT(operacao, ::testing::HasSubstr("x-access-token: ***"));
+  semSegredo(operacao, tokens);
+
+  const auto rows = logRows();
+  ASSERT_EQ(rows.size(), 6u);
+  for (const auto& row : rows)
+    for (const auto& coluna : {row.jsonEnvio, row.jsonRetorno, row.mensagemRetorno})
+      semSegredo(coluna.asText(), tokens);
+}
+
+// The integration log keeps at most 64 KiB of each text, marked where it was cut, so a service
+// that floods cannot grow the plant database by megabytes per animal.
+TEST_F(Correlacionamento, TheLogKeepsABoundedPartOfEachText) {
+  const std::string msg = std::string(700'000, 'a') + "é";
+  standin->setBehaviour("/abate/correlacionamento",
+                        {.mode = standin::ReplyMode::Ok, .body = R"({"success":true,"msg":")" + msg + R"("})"});
+  confirma(3, 7);
+  standin->setBehaviour("/abate/correlacionamento",
+                        {.mode = standin::ReplyMode::HttpText, .status = 500, .body = std::string(1'200'000, 'y')});
+  EXPECT_THROW(confirma(4, 8), EcoTraceError);
+  const auto rows = logRows();
+  ASSERT_EQ(rows.size(), 4u);
+  for (const auto& r : rows)
+    for (const auto& coluna : {r.jsonRetorno, r.mensagemRetorno}) {
+      if (coluna.isNull()) continue;
+      const std::string t = coluna.asText();
+      EXPECT_LE(t.size(), kLimiteTextoLog);
+      EXPECT_THAT(t, ::testing::EndsWith(" bytes]"));
+    }
+  EXPECT_EQ(rows[0].situacao.asText(), "Executada");
+  EXPECT_THAT(rows[0].jsonRetorno.asText(), ::testing::StartsWith(R"({"success":true,"msg":"aaa)"));
+  EXPECT_THAT(rows[3].mensagemRetorno.asText(), ::testing::HasSubstr("[cortado: 1200000 bytes]"));
 }
 
 } // namespace

@@ -1,20 +1,15 @@
 #include "InicioDoModulo.h"
 
+#include "database/ArquivoComum.h"
 #include "host/ConnectionText.h"
 
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <sstream>
 
 namespace pcr1::tools {
 
-std::optional<std::string> LeArquivoConexao(const std::string& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string texto = buffer.str();
+std::string LeArquivoConexao(const std::string& arquivo) {
+  std::string texto = database::LeArquivoComum(arquivo, database::kLimiteConexao, "Arquivo de conexão");
   std::string ansi;
   if (host::utf8ToAnsi(texto, ansi)) texto = std::move(ansi);
   return texto;

@@ -11,8 +11,8 @@
 namespace pcr1::tools {
 
 // The connection file's text in the module's code page (a file written on Linux is usually
-// UTF-8); nothing when the file cannot be read.
-std::optional<std::string> LeArquivoConexao(const std::string& arquivo);
+// UTF-8). Only a small regular file is read; anything else throws with what is wrong with it.
+std::string LeArquivoConexao(const std::string& arquivo);
 
 // The company number of "--company N"; nothing when the text is not a number.
 std::optional<double> NumeroDaEmpresa(const char* texto);

@@ -297,7 +297,12 @@ void EcoTraceStandin::handle(const httplib::Request& req, httplib::Response& res
   // A delay belongs to the spell --times sets: once it is over the path answers at once.
   if (applies) waitFor(behaviour.delayMs);
 
-  const std::string message = behaviour.message;
+  std::string message = behaviour.message;
+  if (applies && behaviour.echo) {
+    message = req.method + " " + req.target + "\n";
+    for (const auto& [name, value] : req.headers) message += name + ": " + value + "\n";
+    message += "\n" + req.body;
+  }
   const bool replaced = applies && (behaviour.mode != ReplyMode::Ok || behaviour.body);
   if (replaced) {
     switch (behaviour.mode) {

@@ -47,6 +47,7 @@ struct PathBehaviour {
   int delayMs = 0;                 // wait before answering
   std::string message;             // msg / error / plain text; a default when empty
   std::optional<std::string> body; // the exact reply body, overriding the mode's
+  bool echo = false;               // the message is the request as received (headers and body)
 };
 
 struct StandinConfig {

@@ -70,6 +70,8 @@ A stand-in for the traceability service, listening on 127.0.0.1 only.
                        first N requests)
   --message PATH=TEXT  the message of the reply (msg, error or the plain-text body)
   --body PATH=TEXT     the exact body of the reply, whatever the mode
+  --echo PATH          the message of the reply is the request as received (its start line,
+                       headers and body), as a careless service or a proxy's error page echoes it
   --verbose            one line per request on standard error
   --help               this text
 
@@ -136,6 +138,8 @@ StandinCommand ParseStandinArguments(const std::vector<std::string>& args) {
     } else if (option == "--body") {
       const auto [path, text] = pathAndValue(option, value);
       config.paths[path].body = text;
+    } else if (option == "--echo") {
+      config.paths[value].echo = true;
     } else {
       throw std::invalid_argument("unknown switch: " + option + " (see --help)");
     }

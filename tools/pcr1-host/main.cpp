@@ -20,10 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -146,9 +144,12 @@ int main(int argc, char** argv) {
   if (check && (headless || modeless || fullscreen || readers)) return fail("--check opens no station");
   if (fullscreen && (headless || modeless || readers)) return fail("--fullscreen goes with no other way of opening");
 
-  const auto connectionText = pcr1::tools::LeArquivoConexao(*file);
-  if (!connectionText) return fail("cannot read the connection file " + *file);
-  const std::string& text = *connectionText;
+  std::string text;
+  try {
+    text = pcr1::tools::LeArquivoConexao(*file);
+  } catch (const std::exception& e) {
+    return fail(std::string("cannot read the connection file: ") + e.what());
+  }
 
   if (headless) return runHeadless(text, company);
   if (check) return runCheck(text, *file, company, offline);

@@ -112,12 +112,16 @@ int main(int argc, char** argv) {
   }
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-  const auto text = pcr1::tools::LeArquivoConexao(*file);
-  if (!text) return fail("cannot read the connection file " + *file);
+  std::string text;
+  try {
+    text = pcr1::tools::LeArquivoConexao(*file);
+  } catch (const std::exception& e) {
+    return fail(std::string("cannot read the connection file: ") + e.what());
+  }
 
   bool saved = false;
   pcr1::host::Module module([&image, &saved] { return std::make_unique<ShotUi>(*image, saved); });
-  if (const auto failure = pcr1::tools::ExecutaModulo(module, *text, company)) return fail(*failure);
+  if (const auto failure = pcr1::tools::ExecutaModulo(module, text, company)) return fail(*failure);
   if (!saved) return fail("the station window was not saved to " + *image);
   std::cout << *image << "\n";
   return 0;

@@ -1,5 +1,6 @@
 #include "database/plant/StoredRoutines.h"
 
+#include "database/DatabaseError.h"
 #include "database/Query.h"
 
 namespace pcr1::database::plant {
@@ -20,7 +21,11 @@ void InserirLogEcoTrace(Connection& connection, std::int64_t idIntegracaoRecurso
         .bindText("JSON_ENVIO", jsonEnvio)
         .bind("JSON_RETORNO", jsonRetorno)
         .bindText("MENSAGEM_RETORNO", mensagemRetorno);
-    insert.execSql();
+    try {
+      insert.execSql();
+    } catch (const std::exception& e) {
+      throw DatabaseError(std::string(kLogNaoGravado) + e.what());
+    }
   });
 }
 

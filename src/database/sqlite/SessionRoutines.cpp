@@ -45,8 +45,13 @@ Value nextValue(sqlite3* db, const std::string& qualified, SequencesTaken* taken
       highest = std::max(highest, static_cast<long long>(value.asInteger()));
     }
     return value;
-  } catch (const DatabaseError&) {
-    throw DatabaseError("ORA-02289: sequence does not exist");
+  } catch (const DatabaseError& e) {
+    // Only a missing sequence (or a schema without sequences) is "does not exist"; a plant that
+    // cannot be written (read-only files, a full disk) says so.
+    const std::string texto = e.what();
+    if (texto.rfind("ORA-02289", 0) == 0 || texto.find("no such table") != std::string::npos)
+      throw DatabaseError("ORA-02289: sequence does not exist");
+    throw;
   }
 }
 

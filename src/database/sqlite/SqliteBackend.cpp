@@ -4,6 +4,7 @@
 #include "database/Backend.h"
 #include "database/DatabaseError.h"
 #include "database/ExcertoDaEntrada.h"
+#include "database/PrazoConsulta.h"
 #include "database/plant/Plant.h"
 #include "database/sqlite/CaseFunctionRegistration.h"
 #include "database/sqlite/ColumnLimits.h"
@@ -261,6 +262,9 @@ std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, 
     database->fail("Não foi possível abrir o banco de dados");
   sqlite3_extended_result_codes(database->db, 1);
   sqlite3_busy_timeout(database->db, kBusyTimeoutMs);
+  // A statement run under a deadline (PrazoConsulta) is interrupted once it has passed.
+  sqlite3_progress_handler(
+      database->db, 10'000, [](void*) { return PrazoConsulta::esgotado() ? 1 : 0; }, nullptr);
 
   for (const auto schema : plant::kSchemas) {
     sqlite3_stmt* attach = nullptr;

@@ -1,0 +1,25 @@
+#include "database/PrazoConsulta.h"
+
+namespace pcr1::database {
+
+namespace {
+
+thread_local bool ativo = false;
+thread_local std::chrono::steady_clock::time_point limite;
+
+} // namespace
+
+PrazoConsulta::PrazoConsulta(std::chrono::milliseconds prazo) : anterior_(ativo), limiteAnterior_(limite) {
+  const auto novo = std::chrono::steady_clock::now() + prazo;
+  limite = ativo ? std::min(limite, novo) : novo;
+  ativo = true;
+}
+
+PrazoConsulta::~PrazoConsulta() {
+  ativo = anterior_;
+  limite = limiteAnterior_;
+}
+
+bool PrazoConsulta::esgotado() { return ativo && std::chrono::steady_clock::now() >= limite; }
+
+} // namespace pcr1::database
