@@ -330,7 +330,9 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
     if (comecaCom(msg, "Atenção! Falha na Impressão da Etiqueta!")) {
       a.desfecho = Desfecho::FalhaEtiqueta;
       a.mensagem = msg + (tecnica.empty() ? "" : " / " + tecnica);
-      a.impressoraQuebrada = impressoraQuebrada_;
+      // Both stations print to one port file, so station 1's folder in its place fails the other's
+      // labels too; that failure names the folder, a lock would not.
+      a.impressoraQuebrada = impressoraQuebrada_ || tecnica.find("Is a directory") != std::string::npos;
       consertaImpressora();
       // The screen keeps the animal whose label failed: the operator takes the lot again.
       ev("key F3");
