@@ -149,6 +149,10 @@ std::string shellQuote(const std::string& s) {
 const std::string cHost = std::string(PCR1_C_HOST_PATH) + " " + PCR1_LIBRARY_PATH;
 const std::string semTela = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
 
+// A host that ends without LibExit leaves the module's objects to the end of the process, by
+// design; the leak checker of a sanitizer build would list them as leaks and fail the child.
+const std::string semLibExit = "ASAN_OPTIONS=detect_leaks=0 ";
+
 bool endedNormally(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 } // namespace
@@ -177,30 +181,30 @@ TEST_F(ExportsTest, WithoutADisplayTheLoginFailsAndTheHostGoesOn) {
 TEST_F(ExportsTest, AHostThatEndsWithoutLibExitEndsCleanly) {
   for (const std::string& texto : {plant.connectionText(1), std::string("SERVER NAME=/nonexistent/plant")}) {
     int status = 0;
-    const std::string out =
-        run("QT_QPA_PLATFORM=offscreen " + cHost + " --login " + shellQuote(texto) + " --empresa 2", status);
+    const std::string out = run(
+        semLibExit + "QT_QPA_PLATFORM=offscreen " + cHost + " --login " + shellQuote(texto) + " --empresa 2", status);
     EXPECT_TRUE(endedNormally(status)) << out;
   }
 }
 
 TEST_F(ExportsTest, SetEmpresaRefusesWhatThePlantsNumberCannotHold) {
   int status = 0;
-  const std::string out =
-      run("QT_QPA_PLATFORM=offscreen " + cHost + " --empresa 7 --login " + shellQuote(plant.connectionText(1)) +
-              " --empresa nan --empresa inf --empresa 1e300 --empresa -1e126 --empresa 7",
-          status);
+  const std::string out = run(semLibExit + "QT_QPA_PLATFORM=offscreen " + cHost + " --empresa 7 --login " +
+                                  shellQuote(plant.connectionText(1)) +
+                                  " --empresa nan --empresa inf --empresa 1e300 --empresa -1e126 --empresa 7",
+                              status);
   EXPECT_TRUE(endedNormally(status)) << out;
   std::string chamadas;
   std::istringstream linhas(out);
   for (std::string linha; std::getline(linhas, linha);)
     if (linha.rfind("--", 0) == 0) chamadas += linha + "\n";
   EXPECT_EQ(chamadas, "--empresa 1 Não conectado ao banco de dados: chame DBSyncXE antes de escolher a empresa.\n"
-                 "--login 0 \n"
-                 "--empresa 1 ORA-01426: overflow numérico\n"
-                 "--empresa 1 ORA-01426: overflow numérico\n"
-                 "--empresa 1 ORA-01426: overflow numérico\n"
-                 "--empresa 1 ORA-01426: overflow numérico\n"
-                 "--empresa 0 \n");
+                      "--login 0 \n"
+                      "--empresa 1 ORA-01426: overflow numérico\n"
+                      "--empresa 1 ORA-01426: overflow numérico\n"
+                      "--empresa 1 ORA-01426: overflow numérico\n"
+                      "--empresa 1 ORA-01426: overflow numérico\n"
+                      "--empresa 0 \n");
 }
 
 TEST_F(ExportsTest, AnErrorRepeatsABoundedPartOfItsInput) {
