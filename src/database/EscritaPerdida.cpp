@@ -1,6 +1,6 @@
 #include "database/EscritaPerdida.h"
 
-#include <cstdio>
+#include <iostream>
 #include <mutex>
 
 namespace pcr1::database {
@@ -16,8 +16,8 @@ std::vector<std::string> pendentes;
 } // namespace
 
 void AnotaEscritaPerdida(const std::string& mensagem) {
-  std::fprintf(stderr, "pcr1: %s\n", mensagem.c_str());
-  std::fflush(stderr);
+  // Unbuffered: the line is out even if the station dies next.
+  std::cerr << "pcr1: " << mensagem << "\n";
   const std::lock_guard trava(guarda);
   if (pendentes.size() < kMaximoGuardadas) pendentes.push_back(mensagem);
 }

@@ -19,7 +19,9 @@ constexpr std::size_t kMaximoSegredos = 64;
 std::mutex guarda;
 std::deque<std::string> segredos;
 
-std::string semAspas(std::string quoted) { return quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : quoted; }
+std::string semAspas(const std::string& quoted) {
+  return quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : quoted;
+}
 
 std::string percentual(const std::string& s) {
   static const char* const hex = "0123456789ABCDEF";
