@@ -18,6 +18,9 @@ constexpr std::size_t kMaximoSegredos = 64;
 
 std::mutex guarda;
 std::deque<std::string> segredos;
+// Every form a kept secret may take in a text, longest first (a twice-escaped password holds the
+// once-escaped one). Made when a secret is kept, which is rare, not on each log row.
+std::vector<std::string> formas;
 
 std::string semAspas(const std::string& quoted) {
   return quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : quoted;
@@ -44,6 +47,11 @@ void substitui(std::string& texto, const std::string& de) {
     texto.replace(i, de.size(), "***");
 }
 
+std::vector<std::string> formasDe(const std::string& s) {
+  const std::string uma = semAspas(JsonString(s)), latin = semAspas(JsonString(s, JsonEscapes::Latin1Raw));
+  return {semAspas(JsonString(uma)), semAspas(JsonString(latin, JsonEscapes::Latin1Raw)), uma, latin, percentual(s), s};
+}
+
 } // namespace
 
 void GuardaSegredo(const std::string& segredo) {
@@ -52,21 +60,14 @@ void GuardaSegredo(const std::string& segredo) {
   if (std::find(segredos.begin(), segredos.end(), segredo) != segredos.end()) return;
   segredos.push_back(segredo);
   if (segredos.size() > kMaximoSegredos) segredos.pop_front();
+  formas.clear();
+  for (const auto& s : segredos)
+    for (auto& f : formasDe(s)) formas.push_back(std::move(f));
+  std::stable_sort(formas.begin(), formas.end(), [](const auto& x, const auto& y) { return x.size() > y.size(); });
 }
 
 std::string SemSegredos(std::string texto) {
-  std::vector<std::string> formas;
-  {
-    const std::lock_guard trava(guarda);
-    for (const auto& s : segredos) {
-      const std::string uma = semAspas(JsonString(s)), latin = semAspas(JsonString(s, JsonEscapes::Latin1Raw));
-      for (const auto& f : {semAspas(JsonString(uma)), semAspas(JsonString(latin, JsonEscapes::Latin1Raw)), uma, latin,
-                            percentual(s), s})
-        formas.push_back(f);
-    }
-  }
-  // The longest forms first: a twice-escaped password holds the once-escaped one.
-  std::stable_sort(formas.begin(), formas.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  const std::lock_guard trava(guarda);
   for (const auto& f : formas) substitui(texto, f);
   return texto;
 }
