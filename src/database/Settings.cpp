@@ -29,6 +29,8 @@ int onEntry(void* user, const char* sectionRaw, const char* nameRaw, const char*
   const std::string value = valueRaw;
   if (section == "database" && lower(name) == "role_password")
     s.rolePassword = value;
+  else if (section == "database" && lower(name) == "ca_file")
+    s.databaseCaFile = value;
   else if (section == "databases")
     s.databases[name] = value;
   else if (section == "ports")

@@ -15,6 +15,7 @@ struct Settings {
   std::map<std::string, std::string> databases; // [databases] NAME = folder
   std::map<std::string, std::string> portMap;   // [ports] COM3 = /dev/ttyUSB0 (names upper-cased)
   std::string caFile;                           // [traceability] ca_file
+  std::string databaseCaFile;                   // [database] ca_file: the server database's authority
   std::optional<std::filesystem::path> source;  // the file read, if any
 
   // The first file of the lookup order that exists; nothing when none does.

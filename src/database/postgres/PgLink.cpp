@@ -1,0 +1,194 @@
+#include "database/postgres/PgLink.h"
+
+#include "database/DatabaseError.h"
+#include "database/postgres/EnderecoServidor.h"
+
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace pcr1::database::postgres {
+
+namespace {
+
+// Type identifiers of the server's built-in types (pg_type.oid), fixed across versions.
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kDate = 1082,
+              kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
+
+// A server that does not answer is given up on in this time, so the station says so instead
+// of hanging on a cut network.
+constexpr const char* kConnectTimeoutSeconds = "5";
+
+using Resultado = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+std::string semQuebraFinal(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// What the plant's engine would say for the conditions the station and its tests tell apart.
+std::string textoOracle(const std::string& estado, const std::string& mensagem) {
+  if (estado == "23505") return "ORA-00001: unique constraint violated: " + mensagem;
+  if (estado == "22001") return "ORA-12899: value too large for column: " + mensagem;
+  if (estado == "22003") return "ORA-01438: value larger than specified precision allowed for this column: " + mensagem;
+  if (estado == "22P02" && mensagem.find("numeric") != std::string::npos) return "ORA-01722: invalid number";
+  if (estado == "23502") return "ORA-01400: cannot insert NULL: " + mensagem;
+  return mensagem;
+}
+
+DateTime dataDoTexto(const char* texto) {
+  std::string_view t(texto);
+  // Time zones are not the plant's: a timestamptz read here is already in the session's zone.
+  const auto zona = t.find_first_of("+-", 19);
+  if (zona != std::string_view::npos) t = t.substr(0, zona);
+  // Microseconds come down to the module's milliseconds.
+  if (t.size() > 23) t = t.substr(0, 23);
+  if (const auto d = DateTime::parseIso(t)) return *d;
+  throw DatabaseError(fmt::format("Data inválida vinda do servidor: {}", texto));
+}
+
+Value numeroDoTexto(const char* texto, bool inteiro) {
+  if (inteiro) {
+    char* fim = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(texto, &fim, 10);
+    if (errno == 0 && fim != nullptr && *fim == '\0') return Value(v);
+  }
+  return Value(std::strtod(texto, nullptr));
+}
+
+} // namespace
+
+PgLink::PgLink(const std::string& endereco, const Login& login) {
+  const EnderecoServidor e = analisaEndereco(endereco);
+  std::vector<const char*> chaves, valores;
+  auto poe = [&](const char* chave, const std::string& valor) {
+    chaves.push_back(chave);
+    valores.push_back(valor.c_str());
+  };
+  const std::string opcoes = std::string("-c search_path=") + kSearchPath;
+  const std::string sslmode = "verify-full";
+  poe("dbname", e.endereco);
+  if (!login.usuario.empty()) poe("user", login.usuario);
+  if (!login.senha.empty()) poe("password", login.senha);
+  if (!e.local) {
+    poe("sslmode", sslmode);
+    if (!login.caFile.empty()) poe("sslrootcert", login.caFile);
+  }
+  poe("application_name", "pcr1");
+  poe("connect_timeout", kConnectTimeoutSeconds);
+  poe("client_encoding", "UTF8");
+  poe("options", opcoes);
+  chaves.push_back(nullptr);
+  valores.push_back(nullptr);
+  // The address is read first (expand_dbname), then the keywords after it override it: a
+  // remote address cannot lower its TLS mode.
+  conn_ = PQconnectdbParams(chaves.data(), valores.data(), 1);
+  if (conn_ == nullptr) throw DatabaseError("Não foi possível abrir o banco de dados: sem memória");
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    const std::string motivo = semQuebraFinal(PQerrorMessage(conn_));
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw DatabaseError(fmt::format("Não foi possível conectar ao servidor de banco de dados ({}): {}",
+                                    e.host.empty() ? e.banco : e.host + "/" + e.banco, motivo));
+  }
+}
+
+PgLink::~PgLink() {
+  if (conn_ != nullptr) PQfinish(conn_);
+}
+
+PgLink::PgLink(PgLink&& other) noexcept : conn_(std::exchange(other.conn_, nullptr)) {}
+
+bool PgLink::conectado() const { return conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK; }
+
+void PgLink::executa(std::string_view sql) {
+  Resultado r(PQexec(conn_, std::string(sql).c_str()), &PQclear);
+  const auto estado = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+  if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) falhaDoServidor(conn_, r.get());
+}
+
+std::vector<std::vector<Value>> PgLink::consulta(std::string_view sql, std::span<const Value> parametros) {
+  std::vector<std::string> textos(parametros.size());
+  std::vector<const char*> ponteiros(parametros.size(), nullptr);
+  for (std::size_t i = 0; i < parametros.size(); ++i)
+    if (textoDoParametro(parametros[i], textos[i])) ponteiros[i] = textos[i].c_str();
+  Resultado r(PQexecParams(conn_, std::string(sql).c_str(), static_cast<int>(parametros.size()), nullptr,
+                           ponteiros.data(), nullptr, nullptr, 0),
+              &PQclear);
+  const auto estado = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+  if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) falhaDoServidor(conn_, r.get());
+  std::vector<std::vector<Value>> linhas;
+  const int n = PQntuples(r.get()), colunas = PQnfields(r.get());
+  linhas.reserve(static_cast<std::size_t>(n));
+  for (int l = 0; l < n; ++l) {
+    auto& linha = linhas.emplace_back();
+    linha.reserve(static_cast<std::size_t>(colunas));
+    for (int c = 0; c < colunas; ++c) linha.push_back(valorDoResultado(r.get(), l, c));
+  }
+  return linhas;
+}
+
+void falhaDoServidor(pg_conn* conn, const pg_result* resultado) {
+  if (resultado != nullptr && PQresultStatus(resultado) == PGRES_FATAL_ERROR) {
+    const char* estado = PQresultErrorField(resultado, PG_DIAG_SQLSTATE);
+    const char* primaria = PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY);
+    if (estado != nullptr && primaria != nullptr && std::string_view(estado).rfind("08", 0) != 0)
+      throw DatabaseError(textoOracle(estado, primaria));
+  }
+  if (conn != nullptr && PQstatus(conn) != CONNECTION_OK)
+    throw DatabaseError("Conexão com o servidor de banco de dados perdida: " + semQuebraFinal(PQerrorMessage(conn)));
+  throw DatabaseError(semQuebraFinal(conn != nullptr ? PQerrorMessage(conn) : "erro desconhecido do servidor"));
+}
+
+bool textoDoParametro(const Value& valor, std::string& texto) {
+  switch (valor.type()) {
+  case Value::Type::Null: return false;
+  case Value::Type::Integer: texto = std::to_string(valor.asInteger()); return true;
+  case Value::Type::Float: {
+    const double v = valor.asFloat();
+    if (!std::isfinite(v)) throw DatabaseError("ORA-01426: overflow numérico");
+    texto = formatNumber(v);
+    return true;
+  }
+  case Value::Type::DateTime: {
+    const auto f = valor.asDateTime().fields();
+    texto = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}", f.year, f.month, f.day, f.hour, f.minute, f.second,
+                        f.millisecond);
+    return true;
+  }
+  case Value::Type::Text: texto = *valor.textIf(); return !texto.empty();
+  }
+  return false;
+}
+
+Value valorDoResultado(const pg_result* resultado, int linha, int coluna) {
+  if (PQgetisnull(resultado, linha, coluna) != 0) return Value();
+  const char* texto = PQgetvalue(resultado, linha, coluna);
+  switch (PQftype(resultado, coluna)) {
+  case kBool: return Value(texto[0] == 't' ? 1 : 0);
+  case kInt2:
+  case kInt4:
+  case kInt8:
+  case kOid: return numeroDoTexto(texto, true);
+  case kFloat4:
+  case kFloat8: return numeroDoTexto(texto, false);
+  case kNumeric: {
+    const int modificador = PQfmod(resultado, coluna);
+    // numeric(p,s) keeps (p << 16 | s) + 4; without one the value decides.
+    const bool inteiro = modificador >= 4 ? ((modificador - 4) & 0xffff) == 0 : std::strchr(texto, '.') == nullptr;
+    return numeroDoTexto(texto, inteiro);
+  }
+  case kDate:
+  case kTimestamp:
+  case kTimestampTz: return Value(dataDoTexto(texto));
+  default: return *texto == '\0' ? Value() : Value(std::string(texto));
+  }
+}
+
+} // namespace pcr1::database::postgres
