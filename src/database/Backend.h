@@ -40,10 +40,31 @@ public:
   virtual void commit() = 0;
   virtual void rollback() = 0;
   virtual bool inTransaction() const = 0;
+
+  // Whether the engine itself authenticated the login (a server database); the embedded plant
+  // checks its logins against VORTA.DB_USER instead.
+  virtual bool loginDoServidor() const { return false; }
+  // After the role password was checked: takes on the role's privileges where the engine keeps
+  // them (the server), nothing on the embedded plant.
+  virtual void habilitaPapel(const std::string& /*papel*/) {}
+  // Whether the engine is gone (a server restarted, a network cut, a session ended by an
+  // administrator): the connection must be made again before anything else runs.
+  virtual bool perdida() const { return false; }
 };
 
-// Opens the plant database named by `database` (a folder) for `session`. Fails with a clear
-// message, creating nothing, when the folder or a schema file is missing.
-std::unique_ptr<ConnectionBackend> openBackend(const std::string& database, Session& session);
+// The login the engine is opened with; the embedded plant reads no part of it.
+struct Credenciais {
+  std::string usuario, senha;
+  std::string caFile; // [database] ca_file
+};
+
+// Opens the plant database named by `database` for `session`: a plant folder, or a server
+// address (postgresql://...). Fails with a clear message, creating nothing, when the folder or a
+// schema file is missing or the server refuses.
+std::unique_ptr<ConnectionBackend> openBackend(const std::string& database, const Credenciais& credenciais,
+                                               Session& session);
+std::unique_ptr<ConnectionBackend> openSqliteBackend(const std::string& database, Session& session);
+std::unique_ptr<ConnectionBackend> openPostgresBackend(const std::string& address, const Credenciais& credenciais,
+                                                       Session& session);
 
 } // namespace pcr1::database

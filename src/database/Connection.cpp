@@ -57,11 +57,24 @@ std::string Connection::param(const std::string& name) const {
 
 void Connection::open() {
   close();
-  const Settings settings = Settings::load();
   resetSession();
-  backend_ = openBackend(settings.resolveDatabase(database_), session_);
   try {
-    {
+    backend_ = conecta(companyOf(param("DEFAULT COMPANY")));
+  } catch (...) {
+    resetSession();
+    throw;
+  }
+}
+
+std::unique_ptr<ConnectionBackend> Connection::conecta(double empresa) {
+  const Settings settings = Settings::load();
+  const std::string database = settings.resolveDatabase(database_);
+  auto backend = openBackend(database, Credenciais{userName_, password_, settings.databaseCaFile}, session_);
+  // The statements below run on the new engine before it is the connection's own.
+  std::swap(backend, backend_);
+  try {
+    // A server database authenticated the login itself; the embedded plant checks its own.
+    if (!backend_->loginDoServidor()) {
       Query login(*this, "SELECT PASSWORD_HASH FROM VORTA.DB_USER WHERE USER_NAME = :USER_NAME");
       login.bindText("USER_NAME", upper(userName_)).open();
       if (login.eof() || !verifyPassword(password_, login.field(0).asText()))
@@ -71,12 +84,13 @@ void Connection::open() {
     if (!rolePassword_ && !settings.rolePassword)
       throw DatabaseError("A senha do papel VORTA_USER não está configurada: informe role_password na seção "
                           "[database] do arquivo pcr1.conf.");
-    afterConnect(rolePassword_ ? *rolePassword_ : *settings.rolePassword);
+    afterConnect(rolePassword_ ? *rolePassword_ : *settings.rolePassword, empresa);
   } catch (...) {
-    backend_.reset();
-    resetSession();
+    std::swap(backend, backend_);
     throw;
   }
+  std::swap(backend, backend_);
+  return backend;
 }
 
 void Connection::resetSession() {
@@ -86,7 +100,7 @@ void Connection::resetSession() {
   session_.clock = std::move(clock);
 }
 
-void Connection::afterConnect(const std::string& rolePassword) {
+void Connection::afterConnect(const std::string& rolePassword, double empresa) {
   // The role is checked against the plant's stored hash; the password never enters a statement.
   {
     Query role(*this, "SELECT PASSWORD_HASH FROM VORTA.DB_ROLE WHERE ROLE_NAME = :ROLE_NAME");
@@ -94,12 +108,15 @@ void Connection::afterConnect(const std::string& rolePassword) {
     if (role.eof() || !verifyPassword(rolePassword, role.field(0).asText()))
       throw DatabaseError("ORA-01979: senha ausente ou inválida para o papel 'VORTA_USER'");
   }
+  backend_->habilitaPapel(kRole);
   Query(*this, "SELECT SET_NLS_PARAMETERS()").open();
   Query setEmpresa(*this, "SELECT SET_EMPRESA(:empresa)");
-  setEmpresa.bindFloat("empresa", companyOf(param("DEFAULT COMPANY"))).open();
+  setEmpresa.bindFloat("empresa", empresa).open();
+  session_.empresa = empresa;
 }
 
 void Connection::close() {
+  transacaoAberta_ = false;
   if (!backend_) return;
   try {
     if (backend_->inTransaction()) backend_->rollback();
@@ -113,12 +130,30 @@ void Connection::close() {
 
 ConnectionBackend& Connection::backend() {
   if (!backend_) throw DatabaseError("Connection is closed");
+  if (backend_->perdida()) {
+    // A transaction the server lost is not carried on in another session: whatever it wrote is
+    // gone, and what follows would commit on its own. It must be rolled back first.
+    if (transacaoAberta_)
+      throw DatabaseError("Conexão com o servidor de banco de dados perdida: a transação foi desfeita.");
+    reconecta();
+  }
   return *backend_;
 }
 
-void Connection::begin() { backend().begin(); }
+void Connection::reconecta() {
+  // The session comes back as the station left it: company and language settings.
+  auto novo = conecta(session_.empresa);
+  backend_ = std::move(novo);
+}
+
+void Connection::begin() {
+  backend().begin();
+  transacaoAberta_ = true;
+}
 
 void Connection::commit() {
+  // The flag goes whatever the outcome: a failed commit leaves nothing open on the engine.
+  transacaoAberta_ = false;
   backend().commit();
   redoOnRollback_.clear();
   for (auto& work : deferredAfterCommit_) deferred_.push_back(std::move(work));
@@ -127,7 +162,10 @@ void Connection::commit() {
 }
 
 void Connection::rollback() {
-  backend().rollback();
+  transacaoAberta_ = false;
+  if (!backend_) throw DatabaseError("Connection is closed");
+  // A lost server has already undone the transaction; the logs below reconnect to be written.
+  if (!backend_->perdida()) backend_->rollback();
   deferredAfterCommit_.clear();
   runRedo();
   runDeferred();
@@ -138,9 +176,19 @@ void Connection::writeSurvivingRollback(std::function<void(Connection&)> work) {
     work(*this);
     return;
   }
+  // Undone alone when it fails: a server database would otherwise refuse every later statement
+  // of the transaction.
   try {
+    backend().execute("SAVEPOINT PCR1_ESCRITA");
     work(*this);
+    backend().execute("RELEASE SAVEPOINT PCR1_ESCRITA");
   } catch (...) {
+    try {
+      if (backend_ && !backend_->perdida() && backend_->inTransaction())
+        backend_->execute("ROLLBACK TO SAVEPOINT PCR1_ESCRITA");
+    } catch (...) {
+      // The transaction's own fate decides now; the row is kept below either way.
+    }
     // The row is written again whatever the transaction's fate: after a rollback with the others,
     // after a commit on its own (where a second failure is said, never swallowed).
     deferredAfterCommit_.push_back(work);
@@ -161,7 +209,9 @@ void Connection::runRedo() {
   }
 }
 
-bool Connection::inTransaction() const { return backend_ && backend_->inTransaction(); }
+bool Connection::inTransaction() const {
+  return backend_ && (backend_->perdida() ? transacaoAberta_ : backend_->inTransaction());
+}
 
 void Connection::afterTransaction(std::function<void(Connection&)> work) {
   if (inTransaction())

@@ -62,7 +62,11 @@ public:
   ConnectionBackend& backend();
 
 private:
-  void afterConnect(const std::string& rolePassword);
+  // Opens the engine, checks the login and the role and sets the session up for `empresa`; the
+  // connection's engine is left as it was when anything fails.
+  std::unique_ptr<ConnectionBackend> conecta(double empresa);
+  void reconecta();
+  void afterConnect(const std::string& rolePassword, double empresa);
   void runDeferred();
   void runRedo();
   void resetSession();
@@ -72,6 +76,7 @@ private:
   std::map<std::string, std::string, CaseInsensitiveLess> params_;
   Session session_;
   std::unique_ptr<ConnectionBackend> backend_;
+  bool transacaoAberta_ = false;
   std::vector<std::function<void(Connection&)>> deferred_;
   std::vector<std::function<void(Connection&)>> redoOnRollback_;
   std::vector<std::function<void(Connection&)>> deferredAfterCommit_;

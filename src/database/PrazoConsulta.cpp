@@ -22,4 +22,10 @@ PrazoConsulta::~PrazoConsulta() {
 
 bool PrazoConsulta::esgotado() { return ativo && std::chrono::steady_clock::now() >= limite; }
 
+std::optional<std::chrono::milliseconds> PrazoConsulta::restante() {
+  if (!ativo) return std::nullopt;
+  const auto falta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+  return std::max(falta, std::chrono::milliseconds(1));
+}
+
 } // namespace pcr1::database

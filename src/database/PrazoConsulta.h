@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 namespace pcr1::database {
 
@@ -16,6 +17,9 @@ public:
 
   // Whether this thread's deadline has passed (the engine asks it while a statement runs).
   static bool esgotado();
+  // The time this thread's deadline leaves (at least 1 ms), for an engine that takes a time-out
+  // instead of asking; nothing when there is no deadline.
+  static std::optional<std::chrono::milliseconds> restante();
 
 private:
   bool anterior_;

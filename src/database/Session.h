@@ -19,6 +19,9 @@ struct NlsSettings {
   static NlsSettings plant() { return {"DD/MM/YYYY", ',', '.', "BRAZILIAN PORTUGUESE"}; }
 };
 
+// The machine's own clock: what a session reads unless a test put another in its place.
+inline DateTime relogioDoSistema() { return DateTime::now(); }
+
 // State the database keeps per session and the engine functions read: the working company
 // (set and read by the company routines), the logged-in user, the language settings and the
 // server clock. Owned by the connection; its address stays fixed while the connection lives.
@@ -26,7 +29,13 @@ struct Session {
   double empresa = 0;
   std::string userName;
   NlsSettings nls;
-  std::function<DateTime()> clock = [] { return DateTime::now(); };
+  std::function<DateTime()> clock = &relogioDoSistema;
+
+  // Whether `clock` is still the machine's own (a server database then answers with its own).
+  bool relogioDoSistemaEmUso() const {
+    const auto* f = clock.target<DateTime (*)()>();
+    return f != nullptr && *f == &relogioDoSistema;
+  }
 };
 
 } // namespace pcr1::database

@@ -5,8 +5,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <utility>
 
@@ -67,11 +69,15 @@ Value numeroDoTexto(const char* texto, bool inteiro) {
 PgLink::PgLink(const std::string& endereco, const Login& login) {
   const EnderecoServidor e = analisaEndereco(endereco);
   std::vector<const char*> chaves, valores;
-  auto poe = [&](const char* chave, const std::string& valor) {
+  // Each value is kept here until the connection is made: libpq only borrows the texts.
+  std::deque<std::string> textos;
+  auto poe = [&](const char* chave, std::string valor) {
     chaves.push_back(chave);
-    valores.push_back(valor.c_str());
+    valores.push_back(textos.emplace_back(std::move(valor)).c_str());
   };
-  const std::string opcoes = std::string("-c search_path=") + kSearchPath;
+  // The server splits options at blanks: the list goes without them.
+  std::string opcoes = std::string("-c search_path=") + kSearchPath;
+  opcoes.erase(std::remove(opcoes.begin() + 3, opcoes.end(), ' '), opcoes.end());
   const std::string sslmode = "verify-full";
   poe("dbname", e.endereco);
   if (!login.usuario.empty()) poe("user", login.usuario);

@@ -238,7 +238,7 @@ std::string uriFor(const std::filesystem::path& file, const char* mode = "rw") {
 
 } // namespace
 
-std::unique_ptr<ConnectionBackend> openBackend(const std::string& databaseName, Session& session) {
+std::unique_ptr<ConnectionBackend> openSqliteBackend(const std::string& databaseName, Session& session) {
   namespace fs = std::filesystem;
   const fs::path dir(databaseName);
   std::error_code ec;

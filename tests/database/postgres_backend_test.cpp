@@ -1,0 +1,184 @@
+// The server database's engine seam on a private server (scripts/with-private-postgres): named
+// binds, the values and types that come back, transactions and the plant's write lock, and a
+// session the server ends. Skipped where no server is given.
+
+#include "database/Backend.h"
+#include "database/DatabaseError.h"
+#include "database/postgres/ParametrosNomeados.h"
+#include "database/postgres/PgLink.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+namespace pcr1::database {
+namespace {
+
+TEST(ParametrosNomeados, NumbersEveryNameOnceAndLeavesLiteralsCommentsAndCastsAlone) {
+  struct Caso {
+    const char* sql;
+    const char* esperado;
+    std::vector<std::string> nomes;
+  };
+  const Caso casos[] = {
+      {"SELECT * FROM T WHERE A = :A AND B = :b AND C = :a",
+       "SELECT * FROM T WHERE A = $1 AND B = $2 AND C = $1",
+       {"A", "b"}},
+      {"SELECT ':X', \":Y\" FROM T WHERE Z = :Z", "SELECT ':X', \":Y\" FROM T WHERE Z = $1", {"Z"}},
+      {"SELECT 'it''s :no' || :SIM FROM DUAL", "SELECT 'it''s :no' || $1 FROM DUAL", {"SIM"}},
+      {"SELECT x::numeric, :P -- :Q\n FROM T /* :R */", "SELECT x::numeric, $1 -- :Q\n FROM T /* :R */", {"P"}},
+      {"SELECT TO_CHAR(D, 'HH24:MI:SS') FROM T WHERE ID=:ID_1",
+       "SELECT TO_CHAR(D, 'HH24:MI:SS') FROM T WHERE ID=$1",
+       {"ID_1"}},
+      {"SELECT 'unterminated :X", "SELECT 'unterminated :X", {}},
+  };
+  for (const auto& c : casos) {
+    const auto r = postgres::numeraParametros(c.sql);
+    EXPECT_EQ(r.sql, c.esperado) << c.sql;
+    EXPECT_EQ(r.nomes, c.nomes) << c.sql;
+  }
+}
+
+std::optional<std::string> servidor() {
+  const char* e = std::getenv("PCR1_TEST_POSTGRES");
+  if (e == nullptr || *e == '\0') return std::nullopt;
+  return std::string(e);
+}
+
+class PostgresBackend : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto s = servidor();
+    if (!s) GTEST_SKIP() << "no private server (run under scripts/with-private-postgres)";
+    endereco_ = *s;
+  }
+  std::unique_ptr<ConnectionBackend> abre(Session& sessao) { return openPostgresBackend(endereco_, {}, sessao); }
+
+  std::vector<Value> linha(ConnectionBackend& b, const std::string& sql,
+                           const std::vector<std::pair<std::string, Value>>& binds = {}) {
+    auto st = b.prepare(sql);
+    for (const auto& [n, v] : binds) st->bind(n, v);
+    std::vector<Value> out;
+    if (!st->step()) return out;
+    for (int c = 0; c < st->columnCount(); ++c) out.push_back(st->column(c));
+    return out;
+  }
+
+  std::string endereco_;
+};
+
+TEST_F(PostgresBackend, ValuesComeBackAsThePlantEngineGivesThem) {
+  Session sessao;
+  auto b = abre(sessao);
+  b->execute("CREATE TEMP TABLE T (ID NUMERIC(10) NOT NULL, VALOR NUMERIC(12,3), NOME VARCHAR(30), "
+             "DATA TIMESTAMP(3), LIVRE NUMERIC)");
+  {
+    auto ins = b->prepare("INSERT INTO T (ID, VALOR, NOME, DATA, LIVRE) VALUES (:ID, :VALOR, :NOME, :DATA, :LIVRE)");
+    ins->bind("id", Value(7));
+    ins->bind("VALOR", Value(12.5));
+    ins->bind("NOME", Value(""));
+    ins->bind("DATA", Value(DateTime::fromFields({2024, 3, 15, 10, 20, 31, 250})));
+    ins->bind("LIVRE", Value(42));
+    EXPECT_FALSE(ins->step());
+    EXPECT_EQ(ins->changes(), 1);
+  }
+  auto st = b->prepare("SELECT ID, VALOR, NOME, DATA, LIVRE, LIVRE + 0.5 AS METADE, ID AS \"Quoted\", "
+                       "'' AS VAZIO FROM T WHERE ID = :ID AND NOME IS NULL");
+  st->bind("ID", Value(7));
+  ASSERT_TRUE(st->step());
+  EXPECT_EQ(st->columnName(0), "ID");
+  EXPECT_EQ(st->columnName(6), "Quoted");
+  EXPECT_EQ(st->columnType(0), FieldType::Int64);
+  EXPECT_EQ(st->columnType(1), FieldType::Float);
+  EXPECT_EQ(st->columnType(2), FieldType::Text);
+  EXPECT_EQ(st->columnType(3), FieldType::DateTime);
+  EXPECT_EQ(st->column(0), Value(7));
+  EXPECT_EQ(st->column(1), Value(12.5));
+  EXPECT_TRUE(st->column(2).isNull()) << "an empty text is stored as a null";
+  EXPECT_EQ(st->column(3), Value(DateTime::fromFields({2024, 3, 15, 10, 20, 31, 250})));
+  EXPECT_EQ(st->column(4).type(), Value::Type::Integer) << "undeclared scale: a whole value is an integer";
+  EXPECT_EQ(st->column(5).type(), Value::Type::Float);
+  EXPECT_TRUE(st->column(7).isNull()) << "an empty text read back is a null";
+  EXPECT_FALSE(st->step());
+}
+
+TEST_F(PostgresBackend, AStatementReusedWithOtherTypesIsPreparedForThem) {
+  Session sessao;
+  auto b = abre(sessao);
+  for (const Value& v : {Value(1), Value(), Value(2.5), Value("x"), Value(DateTime::fromDate(2024, 1, 2))}) {
+    const auto r = linha(*b, "SELECT COALESCE(:V::text, 'nulo') AS R", {{"V", v}});
+    ASSERT_EQ(r.size(), 1U);
+    EXPECT_EQ(r[0].asText(), v.isNull()                          ? "nulo"
+                             : v.type() == Value::Type::DateTime ? "2024-01-02 00:00:00"
+                                                                 : v.asText());
+  }
+  EXPECT_THROW(b->prepare("SELECT :A")->bind("B", Value(1)), DatabaseError);
+}
+
+TEST_F(PostgresBackend, ATransactionWithAFailedStatementNeverCommits) {
+  Session sessao;
+  auto b = abre(sessao);
+  b->execute("CREATE TEMP TABLE U (ID NUMERIC(2) PRIMARY KEY)");
+  b->begin();
+  EXPECT_TRUE(b->inTransaction());
+  linha(*b, "INSERT INTO U VALUES (1)");
+  EXPECT_THROW(linha(*b, "INSERT INTO U VALUES (1)"), DatabaseError);
+  EXPECT_THROW(b->commit(), DatabaseError);
+  EXPECT_FALSE(b->inTransaction());
+  EXPECT_EQ(linha(*b, "SELECT COUNT(*) FROM U")[0], Value(0));
+
+  b->begin();
+  try {
+    linha(*b, "INSERT INTO U VALUES (100)");
+    FAIL() << "a value beyond the column's precision must fail";
+  } catch (const DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("ORA-01438"), std::string::npos) << e.what();
+  }
+  b->rollback();
+}
+
+TEST_F(PostgresBackend, WritersWaitForEachOtherAtTheStartOfATransaction) {
+  Session s1, s2, s3;
+  auto a = abre(s1);
+  auto b = abre(s2);
+  auto observador = abre(s3);
+  a->begin();
+  auto segundo = std::async(std::launch::async, [&] {
+    b->begin();
+    b->commit();
+  });
+  // The second writer is seen waiting for the plant's lock while the first holds it.
+  bool esperando = false;
+  for (int i = 0; i < 200 && !esperando; ++i) {
+    esperando =
+        linha(*observador, "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted")[0] == Value(1);
+    if (!esperando) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(esperando);
+  a->commit();
+  segundo.get();
+}
+
+TEST_F(PostgresBackend, ASessionEndedByTheServerIsSeenAsLost) {
+  Session s1, s2;
+  auto a = abre(s1);
+  auto admin = abre(s2);
+  const Value pid = linha(*a, "SELECT pg_backend_pid()")[0];
+  EXPECT_FALSE(a->perdida());
+  linha(*admin, "SELECT pg_terminate_backend(:PID::int)", {{"PID", pid}});
+  try {
+    linha(*a, "SELECT 1");
+    FAIL() << "a statement on an ended session must fail";
+  } catch (const DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("perdida"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(a->perdida());
+  EXPECT_FALSE(a->inTransaction());
+  EXPECT_NO_THROW(a->rollback());
+}
+
+} // namespace
+} // namespace pcr1::database
