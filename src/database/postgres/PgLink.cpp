@@ -67,23 +67,26 @@ Value numeroDoTexto(const char* texto, bool inteiro) {
 PgLink::PgLink(const std::string& endereco, const Login& login) {
   const EnderecoServidor e = analisaEndereco(endereco);
   std::vector<const char*> chaves, valores;
-  auto poe = [&](const char* chave, const std::string& valor) {
+  // Every value outlives the connect call: the strings are the locals above, the rest literals.
+  auto poe = [&](const char* chave, const char* valor) {
     chaves.push_back(chave);
-    valores.push_back(valor.c_str());
+    valores.push_back(valor);
   };
-  const std::string opcoes = std::string("-c search_path=") + kSearchPath;
+  // The server splits "options" at spaces; the path's own spaces are escaped.
+  std::string opcoes = "-c search_path=";
+  for (const char* c = kSearchPath; *c != '\0'; ++c) opcoes += *c == ' ' ? std::string("\\ ") : std::string(1, *c);
   const std::string sslmode = "verify-full";
-  poe("dbname", e.endereco);
-  if (!login.usuario.empty()) poe("user", login.usuario);
-  if (!login.senha.empty()) poe("password", login.senha);
+  poe("dbname", e.endereco.c_str());
+  if (!login.usuario.empty()) poe("user", login.usuario.c_str());
+  if (!login.senha.empty()) poe("password", login.senha.c_str());
   if (!e.local) {
-    poe("sslmode", sslmode);
-    if (!login.caFile.empty()) poe("sslrootcert", login.caFile);
+    poe("sslmode", sslmode.c_str());
+    if (!login.caFile.empty()) poe("sslrootcert", login.caFile.c_str());
   }
   poe("application_name", "pcr1");
   poe("connect_timeout", kConnectTimeoutSeconds);
   poe("client_encoding", "UTF8");
-  poe("options", opcoes);
+  poe("options", opcoes.c_str());
   chaves.push_back(nullptr);
   valores.push_back(nullptr);
   // The address is read first (expand_dbname), then the keywords after it override it: a
