@@ -1,14 +1,18 @@
-// pcr1-plantdb: creates a plant database folder, manages its logins, fills it with a demo plant
-// and checks that every object the station relies on is there.
+// pcr1-plantdb: creates a plant database (a folder, or a database on the plant's server), manages
+// its logins, fills it with a demo plant, checks that every object the station relies on is
+// there, and moves a folder's plant onto the server.
 
 #include "database/DateTime.h"
 #include "database/PasswordHash.h"
 #include "database/Settings.h"
 #include "database/plant/DemoPlant.h"
 #include "database/plant/Plant.h"
+#include "database/plant/server/PlantaServidor.h"
+#include "database/postgres/EnderecoServidor.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -32,24 +36,37 @@ namespace {
 constexpr int kUsage = 2;
 
 constexpr const char* kHelp =
-    R"(usage: pcr1-plantdb COMMAND DIR [OPTIONS]
+    R"(usage: pcr1-plantdb COMMAND PLANT [OPTIONS]
+
+PLANT is a plant folder (the embedded plant) or the address of the plant's database on the
+server: postgresql://HOST[:PORT]/DATABASE, or postgresql:///DATABASE?host=/run/postgresql for
+the server's socket. On an address the commands run as the server login libpq finds (the
+address's user, PGUSER, PGPASSWORD or ~/.pgpass, or the socket's peer); it needs no password
+on the command line. [database] ca_file of the settings file names the server's authority.
 
 Commands:
-  init DIR [--user U --password P]
-      Create an empty plant database in the folder DIR, optionally with a login. The role
-      password comes from the settings file when it has one; otherwise a random one is written
-      to DIR/pcr1.conf (readable by its owner only).
-  user DIR --user U --password P
-      Add a login, or give an existing login a new password.
-  demo DIR [--documents N] [--history-days D] [--date DD/MM/YYYY] [--seed S]
-           [--service-url URL] [--workstation NAME]
-      Fill DIR with a demo plant (creating the plant first when DIR has none): two companies,
-      N individual documents (default 300) spread over the slaughter day (default today) and D
-      registered days before it (default 0), layouts, the service row (default
-      http://127.0.0.1:8089) and this workstation's peripheral rows. Writes DIR/demo.conn (login
-      DEMO) and DIR/pcr1.conf, both readable by their owner only.
-  check DIR
+  init PLANT [--user U --password P] [--output DIR]
+      Create an empty plant, optionally with a login. The role password comes from the
+      settings file when it has one; otherwise a random one is written to pcr1.conf (readable
+      by its owner only) in the folder, or for an address in --output DIR. On an address the
+      database must exist (UTF8) and hold no plant.
+  user PLANT --user U --password P
+      Add a login, or give an existing login a new password. On an address the login is a
+      server role that connects to this plant only and takes the role VORTA_USER.
+  demo PLANT [--output DIR] [--documents N] [--history-days D] [--date DD/MM/YYYY] [--seed S]
+             [--service-url URL] [--workstation NAME]
+      Fill PLANT with a demo plant (creating the plant first when it has none): two
+      companies, N individual documents (default 300) spread over the slaughter day (default
+      today) and D registered days before it (default 0), layouts, the service row (default
+      http://127.0.0.1:8089) and this workstation's peripheral rows. Writes demo.conn (login
+      DEMO) and pcr1.conf, both readable by their owner only, in the folder, or for an address
+      in --output DIR (required); the demo is built in a temporary folder and copied over.
+  check PLANT
       List every missing object the station relies on; exit status 1 when anything is missing.
+  copy FOLDER ADDRESS
+      Move the plant in FOLDER onto the empty server plant at ADDRESS (made by init) in one
+      transaction, counting every table's rows on both sides. The role row goes along, so the
+      stations keep their role password; the folder's logins do not: make them with user.
 
 Options:
   --password -    read the password from standard input instead of the command line
@@ -62,9 +79,12 @@ struct UsageError : std::runtime_error {
 
 struct Arguments {
   std::string command;
-  fs::path dir;
+  fs::path dir;         // the plant folder, or the address as written
+  std::string endereco; // the address, when the plant is on the server; copy's target
   std::map<std::string, std::string> options;
 };
+
+bool isAddress(const std::string& text) { return postgres::ehEnderecoServidor(text); }
 
 Arguments parse(int argc, char** argv, const std::map<std::string, std::set<std::string>>& allowed) {
   Arguments a;
@@ -73,9 +93,18 @@ Arguments parse(int argc, char** argv, const std::map<std::string, std::set<std:
   const auto it = allowed.find(a.command);
   if (it == allowed.end()) throw UsageError(fmt::format("unknown command '{}'", a.command));
   if (argc < 3 || std::string(argv[2]).rfind("--", 0) == 0 || std::string(argv[2]).empty())
-    throw UsageError(fmt::format("'{}' needs the plant folder DIR", a.command));
+    throw UsageError(fmt::format("'{}' needs the plant folder or address", a.command));
   a.dir = argv[2];
-  for (int i = 3; i < argc; ++i) {
+  if (isAddress(argv[2])) a.endereco = argv[2];
+  int first = 3;
+  if (a.command == "copy") {
+    if (argc < 4 || !isAddress(argv[3]))
+      throw UsageError("'copy' needs the plant folder and then the server address (postgresql://...)");
+    if (!a.endereco.empty()) throw UsageError("'copy' takes a plant folder first, not an address");
+    a.endereco = argv[3];
+    first = 4;
+  }
+  for (int i = first; i < argc; ++i) {
     const std::string name = argv[i];
     if (name.rfind("--", 0) != 0) throw UsageError(fmt::format("unexpected argument '{}'", name));
     if (it->second.count(name) == 0) throw UsageError(fmt::format("'{}' does not take {}", a.command, name));
@@ -122,7 +151,56 @@ std::optional<std::pair<std::string, std::string>> login(const Arguments& a, boo
   return std::make_pair(*user, passwordOption(a));
 }
 
+// The administrator is whoever libpq finds; only the server's authority comes from the settings.
+postgres::Login adminLogin() {
+  postgres::Login admin;
+  admin.caFile = Settings::load().databaseCaFile;
+  return admin;
+}
+
+std::optional<fs::path> outputDir(const Arguments& a) {
+  const auto dir = option(a, "--output");
+  if (!dir) return std::nullopt;
+  if (a.endereco.empty()) throw UsageError("--output is for a server address; a folder keeps its files itself");
+  if (dir->empty()) throw UsageError("--output must not be empty");
+  const fs::path out = fs::absolute(*dir).lexically_normal();
+  fs::create_directories(out);
+  return out;
+}
+
+int initServerCommand(const Arguments& a) {
+  const auto user = login(a, false);
+  const Settings settings = Settings::load();
+  const auto output = outputDir(a);
+  InitOptions init;
+  if (settings.rolePassword) {
+    init.rolePassword = *settings.rolePassword;
+  } else {
+    if (!output)
+      throw UsageError(
+          "the settings file has no role password: give --output DIR for the pcr1.conf that gets a new one");
+    init.rolePassword = randomSecret(29);
+  }
+  if (user) {
+    init.userName = user->first;
+    init.password = user->second;
+  }
+  criaPlantaServidor(a.endereco, adminLogin(), init);
+  fmt::print("Plant database created at {}\n", a.endereco);
+  if (!settings.rolePassword) {
+    const auto file = writePlantSettings(*output, init.rolePassword, false);
+    fmt::print("Role password written to {} (owner-only); point PCR1_CONFIG at it or copy it to the settings file.\n",
+               file.string());
+  } else {
+    fmt::print("Role password taken from {}\n", settings.source ? settings.source->string() : "the settings file");
+  }
+  if (user) fmt::print("Login {} added (server role {})\n", user->first, nomeDoLoginServidor(user->first));
+  return 0;
+}
+
 int initCommand(const Arguments& a) {
+  if (!a.endereco.empty()) return initServerCommand(a);
+  (void)outputDir(a);
   const auto user = login(a, false);
   const Settings settings = Settings::load();
   const fs::path dir = fs::absolute(a.dir).lexically_normal();
@@ -163,6 +241,11 @@ int initCommand(const Arguments& a) {
 
 int userCommand(const Arguments& a) {
   const auto u = login(a, true);
+  if (!a.endereco.empty()) {
+    defineUsuarioServidor(a.endereco, adminLogin(), u->first, u->second);
+    fmt::print("Login {} set at {} (server role {})\n", u->first, a.endereco, nomeDoLoginServidor(u->first));
+    return 0;
+  }
   setUser(a.dir, u->first, u->second);
   fmt::print("Login {} set in {}\n", u->first, a.dir.string());
   return 0;
@@ -174,7 +257,7 @@ fs::path hostProgram() {
   return ec ? fs::path("pcr1-host") : self.parent_path() / "pcr1-host";
 }
 
-int demoCommand(const Arguments& a) {
+DemoOptions demoOptions(const Arguments& a) {
   DemoOptions options;
   options.documents = number<int>(a, "--documents", options.documents, 0, 2'000'000'000);
   options.historyDays = number<int>(a, "--history-days", options.historyDays, 0, kMaxHistoryDays);
@@ -189,14 +272,10 @@ int demoCommand(const Arguments& a) {
     options.serviceUrl = *url;
   }
   if (const auto ws = option(a, "--workstation")) options.workstation = *ws;
+  return options;
+}
 
-  const auto start = std::chrono::steady_clock::now();
-  const DemoSetup setup = setupDemo(a.dir, options);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const DemoResult& r = setup.result;
-  const fs::path dir = setup.connectionFile.parent_path();
-
-  fmt::print("Demo plant {} in {} ({:.1f} s)\n", setup.created ? "created" : "loaded", dir.string(), seconds);
+void printDemo(const DemoResult& r) {
   fmt::print("  slaughter day {} plus {} registered days before it; workstation {}\n", r.date.toBr(),
              r.slaughterDays - 1, r.workstation);
   fmt::print("  lots {} (today {}), purchase orders {}, receptions {}, GTAs {}\n", r.lots, r.lotsToday,
@@ -205,6 +284,74 @@ int demoCommand(const Arguments& a) {
              r.registrationsToday);
   fmt::print("  anomaly history {}, pre-slaughter anomalies {}, pen registrations {}\n", r.anomalyHistory,
              r.preSlaughterAnomalies, r.penRegistrations);
+}
+
+// A folder removed with everything in it when the command ends, however it ends.
+class TemporaryFolder {
+public:
+  TemporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "pcr1-demo-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+    dir_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const fs::path& dir() const { return dir_; }
+
+private:
+  fs::path dir_;
+};
+
+int demoServerCommand(const Arguments& a) {
+  const auto output = outputDir(a);
+  if (!output) throw UsageError("'demo' on an address needs --output DIR for demo.conn and pcr1.conf");
+  const DemoOptions options = demoOptions(a);
+  const auto start = std::chrono::steady_clock::now();
+  const TemporaryFolder work;
+  const DemoSetup setup = setupDemo(work.dir() / "plant", options);
+  const auto rolePassword = Settings::loadFile(setup.settingsFile).rolePassword;
+  if (!rolePassword) throw std::runtime_error("the demo's settings file has no role password");
+
+  const postgres::Login admin = adminLogin();
+  const auto missing = verificaPlantaServidor(a.endereco, admin);
+  const bool created = std::find(missing.begin(), missing.end(), "schema VORTA") != missing.end();
+  if (created) {
+    InitOptions init;
+    init.rolePassword = *rolePassword;
+    criaPlantaServidor(a.endereco, admin, init);
+  }
+  (void)copiaPlanta(setup.connectionFile.parent_path(), a.endereco, admin);
+  const std::string password = randomSecret(20);
+  defineUsuarioServidor(a.endereco, admin, kDemoUser, password);
+  const fs::path settingsFile = writePlantSettings(*output, *rolePassword, true);
+  const fs::path connectionFile = *output / "demo.conn";
+  writeConnectionFile(connectionFile, a.endereco, nomeDoLoginServidor(kDemoUser), password, 1);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  fmt::print("Demo plant {} at {} ({:.1f} s)\n", created ? "created" : "loaded", a.endereco, seconds);
+  printDemo(setup.result);
+  fmt::print("  login {} in {}; settings in {} (both owner-only)\n", kDemoUser, connectionFile.string(),
+             settingsFile.string());
+  fmt::print("Start the station:\n  PCR1_CONFIG={} {} {}\n", settingsFile.string(), hostProgram().string(),
+             connectionFile.string());
+  return 0;
+}
+
+int demoCommand(const Arguments& a) {
+  if (!a.endereco.empty()) return demoServerCommand(a);
+  (void)outputDir(a);
+  const DemoOptions options = demoOptions(a);
+  const auto start = std::chrono::steady_clock::now();
+  const DemoSetup setup = setupDemo(a.dir, options);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const fs::path dir = setup.connectionFile.parent_path();
+
+  fmt::print("Demo plant {} in {} ({:.1f} s)\n", setup.created ? "created" : "loaded", dir.string(), seconds);
+  printDemo(setup.result);
   fmt::print("  login {} in {}; settings in {} (both owner-only)\n", kDemoUser, setup.connectionFile.string(),
              setup.settingsFile.string());
   fmt::print("Start the station:\n  PCR1_CONFIG={} {} {}\n", setup.settingsFile.string(), hostProgram().string(),
@@ -213,10 +360,27 @@ int demoCommand(const Arguments& a) {
 }
 
 int checkCommand(const Arguments& a) {
-  const auto missing = checkPlant(a.dir);
+  const auto missing = a.endereco.empty() ? checkPlant(a.dir) : verificaPlantaServidor(a.endereco, adminLogin());
   for (const auto& m : missing) fmt::print("missing: {}\n", m);
   if (missing.empty()) fmt::print("OK: nothing missing\n");
   return missing.empty() ? 0 : 1;
+}
+
+int copyCommand(const Arguments& a) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto copied = copiaPlanta(a.dir, a.endereco, adminLogin());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::int64_t rows = 0;
+  for (const auto& table : copied) {
+    fmt::print("  {:<45} {:>10}\n", table.tabela, table.linhas);
+    rows += table.linhas;
+  }
+  fmt::print("Plant {} copied to {}: {} rows in {} tables, every count checked ({:.1f} s)\n", a.dir.string(),
+             a.endereco, rows, copied.size(), seconds);
+  fmt::print("The folder's logins stay behind: make each station's login with pcr1-plantdb user {} --user U "
+             "--password -\n",
+             a.endereco);
+  return 0;
 }
 
 } // namespace
@@ -230,16 +394,18 @@ int main(int argc, char** argv) {
     }
   }
   const std::map<std::string, std::set<std::string>> allowed = {
-      {"init", {"--user", "--password"}},
+      {"init", {"--user", "--password", "--output"}},
       {"user", {"--user", "--password"}},
-      {"demo", {"--documents", "--history-days", "--date", "--seed", "--service-url", "--workstation"}},
+      {"demo", {"--output", "--documents", "--history-days", "--date", "--seed", "--service-url", "--workstation"}},
       {"check", {}},
+      {"copy", {}},
   };
   try {
     const Arguments a = parse(argc, argv, allowed);
     if (a.command == "init") return initCommand(a);
     if (a.command == "user") return userCommand(a);
     if (a.command == "demo") return demoCommand(a);
+    if (a.command == "copy") return copyCommand(a);
     return checkCommand(a);
   } catch (const UsageError& e) {
     fmt::print(stderr, "pcr1-plantdb: {}\nTry 'pcr1-plantdb --help'.\n", e.what());

@@ -1,6 +1,7 @@
 #include "database/DatabaseError.h"
 #include "database/PasswordHash.h"
 #include "database/plant/Ddl.h"
+#include "database/plant/LoginName.h"
 #include "database/plant/Plant.h"
 #include "database/plant/SqliteFile.h"
 
@@ -8,8 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -22,27 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kRoleName = "VORTA_USER";
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
-
-// Login names follow the plant's unquoted identifiers, so they can never carry anything but
-// a name into the places that show or compare them.
-std::string loginName(std::string_view name) {
-  const bool valid =
-      !name.empty() && name.size() <= 30 && std::isalpha(static_cast<unsigned char>(name.front())) != 0 &&
-      std::all_of(name.begin(), name.end(),
-                  [](unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c == '$' || c == '#'; });
-  if (!valid)
-    throw DatabaseError(fmt::format("invalid user name '{}': use up to 30 letters, digits, _, $ or #, starting with "
-                                    "a letter",
-                                    name));
-  return upper(name);
-}
 
 struct LoginRow {
   std::string name, hash;

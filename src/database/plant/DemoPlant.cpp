@@ -7,6 +7,7 @@
 #include "database/plant/DemoDays.h"
 #include "database/plant/DemoSteps.h"
 #include "database/plant/Plant.h"
+#include "database/plant/SequenceKeys.h"
 #include "database/plant/SqliteFile.h"
 
 #include <algorithm>
@@ -59,16 +60,7 @@ std::vector<demo::DemoDay> plannedDays(DateTime date, const DemoOptions& options
 
 // Sequences continue after the highest key the demo wrote.
 void advanceSequences(demo::DemoDatabase& db) {
-  struct Sequence {
-    const char *schema, *name, *table, *key;
-  };
-  constexpr Sequence sequences[] = {
-      {"VORTA_PEC", "SQ_REGISTRO_ABATE", "REGISTRO_ABATE", "ID_REGISTRO_ABATE"},
-      {"VORTA_PEC", "SQ_HISTORICO_ANOMALIA", "HISTORICO_ANOMALIA", "ID_HISTORICO_ANOMALIA"},
-      {"VORTA_PCP", "SQ_ARQUIVOS_GRF_IMPRESSAO", "ARQUIVOS_GRF_IMPRESSAO", "ID_ARQUIVOS_GRF_IMPRESSAO"},
-      {"VORTA_MAT", "SQ_INTEGRACAO_LOG", "INTEGRACAO_LOG", "ID"},
-  };
-  for (const auto& s : sequences)
+  for (const auto& s : kSequenceKeys)
     db.exec(fmt::format("UPDATE {0}.PCR1_SEQUENCES SET LAST_NUMBER = MAX(LAST_NUMBER, "
                         "(SELECT IFNULL(MAX({3}), 0) FROM {0}.{2})) WHERE SEQUENCE_NAME = '{1}'",
                         s.schema, s.name, s.table, s.key));
