@@ -2,8 +2,11 @@
 
 #include "database/PasswordHash.h"
 #include "database/plant/Plant.h"
+#include "database/plant/server/PlantaServidor.h"
+#include "database/postgres/PgLink.h"
 #include "database/sqlite/PlantRoutineRegistration.h"
 #include "database/sqlite/SqliteFunctions.h"
+#include "support/BancoServidorDeTeste.h"
 
 #include <sqlite3.h>
 
@@ -92,13 +95,93 @@ const TemplatePlant& templatePlant() {
   return instance;
 }
 
+// On the server every test process copies one model database, made by the first process that
+// needs it (the others wait on a lock of the server) and kept for the server's life. Its secrets
+// are kept beside it, on the private server only the test run can reach.
+constexpr const char* kModelo = "pcr1_modelo_teste";
+constexpr long long kTravaDoModelo = 0x7063'7231'7465;
+
+struct ModeloServidor {
+  std::string password, rolePassword;
+};
+
+const ModeloServidor& modeloServidor() {
+  static const ModeloServidor modelo = [] {
+    const auto servidor = BancoServidorDeTeste::servidorDeTeste();
+    if (!servidor)
+      throw std::runtime_error("PCR1_TEST_ENGINE=postgres needs PCR1_TEST_POSTGRES (scripts/with-private-postgres)");
+    database::postgres::PgLink admin(*servidor, {});
+    admin.executa(fmt::format("SELECT pg_advisory_lock({})", kTravaDoModelo));
+    admin.executa("CREATE TABLE IF NOT EXISTS public.pcr1_segredos_de_teste (senha text NOT NULL, papel text NOT NULL)");
+    auto linhas = admin.consulta("SELECT senha, papel FROM public.pcr1_segredos_de_teste");
+    if (linhas.empty()) {
+      ModeloServidor novo{database::randomSecret(16), database::randomSecret(29)};
+      admin.executa(fmt::format("CREATE DATABASE {} ENCODING 'UTF8' TEMPLATE template0", kModelo));
+      database::plant::InitOptions options;
+      options.rolePassword = novo.rolePassword;
+      options.userName = "TESTE";
+      options.password = novo.password;
+      options.hashIterations = kHashIterations;
+      std::string endereco = *servidor;
+      const auto barra = endereco.find('/', std::string("postgresql://").size());
+      const auto fim = endereco.find('?', barra);
+      endereco.replace(barra + 1, (fim == std::string::npos ? endereco.size() : fim) - barra - 1, kModelo);
+      database::plant::criaPlantaServidor(endereco, {}, options);
+      const Value segredos[] = {Value(novo.password), Value(novo.rolePassword)};
+      admin.consulta("INSERT INTO public.pcr1_segredos_de_teste (senha, papel) VALUES ($1, $2)", segredos);
+      linhas = admin.consulta("SELECT senha, papel FROM public.pcr1_segredos_de_teste");
+    }
+    admin.executa(fmt::format("SELECT pg_advisory_unlock({})", kTravaDoModelo));
+    return ModeloServidor{linhas.at(0).at(0).asText(), linhas.at(0).at(1).asText()};
+  }();
+  return modelo;
+}
+
+// ?1..?n (the embedded engine's numbered parameters) as the server writes them.
+std::string paraOServidor(const std::string& sql) {
+  std::string out;
+  out.reserve(sql.size());
+  char aspas = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (aspas != 0) {
+      if (c == aspas) aspas = 0;
+    } else if (c == '\'' || c == '"') {
+      aspas = c;
+    } else if (c == '?' && i + 1 < sql.size() && std::isdigit(static_cast<unsigned char>(sql[i + 1])) != 0) {
+      out += '$';
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
 } // namespace
 
+bool motorServidor() {
+  const char* motor = std::getenv("PCR1_TEST_ENGINE");
+  return motor != nullptr && std::string_view(motor) == "postgres";
+}
+
 TestPlant::TestPlant() {
-  const TemplatePlant& model = templatePlant();
   std::string pattern = (fs::temp_directory_path() / "pcr1-plant-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   dir_ = pattern;
+  if (motorServidor()) {
+    try {
+      const ModeloServidor& modelo = modeloServidor();
+      password_ = modelo.password;
+      rolePassword_ = modelo.rolePassword;
+      banco_ = std::make_unique<BancoServidorDeTeste>(*BancoServidorDeTeste::servidorDeTeste(), kModelo);
+    } catch (...) {
+      std::error_code ec;
+      fs::remove_all(dir_, ec);
+      throw;
+    }
+    return;
+  }
+  const TemplatePlant& model = templatePlant();
   password_ = model.password;
   rolePassword_ = model.rolePassword;
   try {
@@ -113,19 +196,23 @@ TestPlant::TestPlant() {
 
 TestPlant::~TestPlant() {
   if (db_ != nullptr) sqlite3_close_v2(db_);
+  pg_.reset();
+  banco_.reset();
   std::error_code ec;
   fs::remove_all(dir_, ec);
 }
 
+std::string TestPlant::database() const { return banco_ ? banco_->endereco() : dir_.string(); }
+
 std::string TestPlant::connectionText(std::optional<int> company) const {
-  std::string text = "SERVER NAME=" + dir_.string() + "\r\nUSER NAME=" + userName_ + "\r\nPASSWORD=" + password_;
+  std::string text = "SERVER NAME=" + database() + "\r\nUSER NAME=" + userName_ + "\r\nPASSWORD=" + password_;
   if (company) text += "\r\nDEFAULT COMPANY=" + std::to_string(*company);
   return text;
 }
 
 std::unique_ptr<database::Connection> TestPlant::connect(int company) const {
   auto connection = std::make_unique<database::Connection>();
-  connection->setDatabase(dir_.string());
+  connection->setDatabase(database());
   connection->setUserName(userName_);
   connection->setPassword(password_);
   connection->setRolePassword(rolePassword_);
@@ -135,6 +222,7 @@ std::unique_ptr<database::Connection> TestPlant::connect(int company) const {
 }
 
 sqlite3* TestPlant::db() {
+  if (banco_) throw std::logic_error("db() is the embedded engine's; this plant is on the server");
   if (db_ != nullptr) return db_;
   if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db_);
@@ -151,6 +239,11 @@ sqlite3* TestPlant::db() {
 }
 
 void TestPlant::exec(const std::string& sql) {
+  if (banco_) {
+    if (!pg_) pg_ = std::make_unique<database::postgres::PgLink>(banco_->endereco(), database::postgres::Login{});
+    pg_->executa(sql);
+    return;
+  }
   char* err = nullptr;
   if (sqlite3_exec(db(), sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     const std::string msg = err != nullptr ? err : sqlite3_errmsg(db_);
@@ -160,6 +253,10 @@ void TestPlant::exec(const std::string& sql) {
 }
 
 std::vector<std::vector<Value>> TestPlant::query(const std::string& sql, const std::vector<Value>& params) {
+  if (banco_) {
+    if (!pg_) pg_ = std::make_unique<database::postgres::PgLink>(banco_->endereco(), database::postgres::Login{});
+    return pg_->consulta(paraOServidor(sql), params);
+  }
   return database::sqlite::queryRows(db(), sql, params);
 }
 
@@ -180,7 +277,7 @@ void TestPlant::insert(const std::string& table, const Row& row) {
     }
     columns += column;
     marks += "?" + std::to_string(values.size() + 1);
-    values.push_back(value.type() == Value::Type::DateTime ? Value(value.asDateTime().toIso()) : value);
+    values.push_back(value.type() == Value::Type::DateTime && !banco_ ? Value(value.asDateTime().toIso()) : value);
   }
   query(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, columns, marks), values);
 }

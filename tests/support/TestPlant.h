@@ -18,7 +18,17 @@
 
 struct sqlite3;
 
+namespace pcr1::database::postgres {
+class PgLink;
+}
+
 namespace pcr1::testsupport {
+
+class BancoServidorDeTeste;
+
+// Whether the suite runs on the server database (PCR1_TEST_ENGINE=postgres, under
+// scripts/with-private-postgres) instead of a plant folder.
+bool motorServidor();
 
 // Column values by column name.
 using Row = std::vector<std::pair<std::string, database::Value>>;
@@ -50,7 +60,11 @@ public:
   TestPlant(const TestPlant&) = delete;
   TestPlant& operator=(const TestPlant&) = delete;
 
+  // A private folder: the plant's files on the embedded engine, an empty folder on the server.
   const std::filesystem::path& dir() const { return dir_; }
+  // What SERVER NAME says: the folder, or the test database's address.
+  std::string database() const;
+  bool onServer() const { return banco_ != nullptr; }
   const std::string& userName() const { return userName_; }
   const std::string& password() const { return password_; }
   const std::string& rolePassword() const { return rolePassword_; }
@@ -62,7 +76,8 @@ public:
   std::unique_ptr<database::Connection> connect(int company) const;
 
   // Raw access: every schema attached under its name and the plant routines registered. Each
-  // statement commits on its own, so open connections see the rows at once.
+  // statement commits on its own, so open connections see the rows at once. On the server the
+  // statements run as its superuser, ?1..?n standing for $1..$n; db() is the embedded engine's only.
   sqlite3* db();
   void exec(const std::string& sql);
   std::vector<std::vector<database::Value>> query(const std::string& sql,
@@ -89,6 +104,8 @@ private:
   std::int64_t speciesOfSex(const std::string& sexo);
 
   std::filesystem::path dir_;
+  std::unique_ptr<BancoServidorDeTeste> banco_;
+  std::unique_ptr<database::postgres::PgLink> pg_;
   std::string userName_ = "TESTE";
   std::string password_;
   std::string rolePassword_;

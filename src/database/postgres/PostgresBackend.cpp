@@ -4,6 +4,8 @@
 #include "database/Backend.h"
 #include "database/DatabaseError.h"
 #include "database/PrazoConsulta.h"
+#include "database/plant/server/DdlServidor.h"
+#include "database/plant/server/PlantaServidor.h"
 #include "database/postgres/ParametrosNomeados.h"
 #include "database/postgres/PgLink.h"
 #include "database/sqlite/ResultColumnName.h"
@@ -35,12 +37,6 @@ constexpr long long kChaveDeEscrita = 0x7063'7231'0001;
 constexpr int kEsperaPelaEscritaMs = 20'000;
 
 using Resultado = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-// The per-session list staging table, as the embedded plant has it.
-constexpr const char* kClausulaIn = "CREATE TEMP TABLE IF NOT EXISTS CLAUSULA_IN ("
-                                    " CHAVE NUMERIC(4) NOT NULL, NUMERO NUMERIC, DATA TIMESTAMP(3),"
-                                    " CARACTER VARCHAR(4000));"
-                                    "CREATE INDEX IF NOT EXISTS IX_CLAUSULA_IN_CHAVE ON CLAUSULA_IN (CHAVE)";
 
 bool contemSemCaixa(std::string_view texto, std::string_view palavra) {
   return std::search(texto.begin(), texto.end(), palavra.begin(), palavra.end(),
@@ -317,7 +313,7 @@ public:
     if (!nome) throw DatabaseError("Papel inválido");
     servidor_->executa(fmt::format("SET ROLE {}", papel).c_str());
     // Made under the role, which then owns it; each session keeps its own lists.
-    servidor_->executa(kClausulaIn);
+    servidor_->executa(plant::clausulaInServidor().c_str());
   }
 
   bool perdida() const override {
@@ -334,7 +330,11 @@ private:
 std::unique_ptr<ConnectionBackend> openPostgresBackend(const std::string& address, const Credenciais& credenciais,
                                                        Session& session) {
   auto servidor = std::make_shared<Servidor>(
-      PgLink(address, postgres::Login{credenciais.usuario, credenciais.senha, credenciais.caFile}), &session);
+      // The server folds the plant's unquoted login names to lower case, as it made them.
+      PgLink(address, postgres::Login{credenciais.usuario.empty() ? std::string()
+                                                                  : plant::nomeDoLoginServidor(credenciais.usuario),
+                                      credenciais.senha, credenciais.caFile}),
+      &session);
   return std::make_unique<PostgresConnection>(std::move(servidor));
 }
 

@@ -11,7 +11,7 @@ CREATE SCHEMA pcr1;
 
 -- The session's clock: the plant's local time, or the time a test put in place.
 CREATE FUNCTION pcr1.SYSDATE() RETURNS timestamp(3) LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
-  SELECT COALESCE(NULLIF(current_setting('pcr1.agora', true), '')::timestamp(3), LOCALTIMESTAMP(3))
+  SELECT COALESCE(NULLIF(current_setting('pcr1.agora', true), '')::timestamp(3), statement_timestamp()::timestamp(3))
 $$;
 
 -- The working company lives in the session; 0 until one is set.
