@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= build/demo
 
-.PHONY: all deps configure build test test-asan demo bench format package clean
+.PHONY: all deps configure build test test-postgres test-asan demo bench format package clean
 
 all: build
 
@@ -16,8 +16,15 @@ configure: deps
 build: configure
 	@cmake --build --preset default -j $(JOBS)
 
+# The whole suite on the embedded plant, then the server database's own tests on a private
+# PostgreSQL server made for the run (scripts/with-private-postgres).
 test: package
 	@cd build && ctest --output-on-failure -j $(JOBS)
+	@scripts/with-private-postgres ctest --test-dir build --output-on-failure -j $(JOBS) -R '^(PostgresBackend|PlantServer|ParametrosNomeados)'
+
+# The suite with every test plant on a private PostgreSQL server instead of a plant folder.
+test-postgres: package
+	@scripts/with-private-postgres env PCR1_TEST_ENGINE=postgres ctest --test-dir build --output-on-failure -j $(JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

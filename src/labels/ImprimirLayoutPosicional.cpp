@@ -110,8 +110,8 @@ std::string MontarSelectPosicional(const std::vector<CampoPosicional>& campos, c
     lista += (lista.empty() ? "SELECT " : ", ") + expressao + " AS X" +
              inteiro(c.ordemRegistro.asText(), "ordem de registro");
   }
-  if (lista.empty()) return "SELECT NULL LINHA FROM (" + sql + ")";
-  return lista + "   FROM (" + sql + ")";
+  if (lista.empty()) return "SELECT NULL LINHA FROM (" + sql + ") DADOS";
+  return lista + "   FROM (" + sql + ") DADOS";
 }
 
 namespace {

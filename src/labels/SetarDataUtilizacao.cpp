@@ -33,7 +33,7 @@ void ExigeConsulta(database::Connection& connection, const std::string& sql, dou
   std::string corpo = sql;
   while (!corpo.empty() && (static_cast<unsigned char>(corpo.back()) <= ' ' || corpo.back() == ';')) corpo.pop_back();
   try {
-    database::Query q(connection, "SELECT * FROM (\n" + corpo + "\n)");
+    database::Query q(connection, "SELECT * FROM (\n" + corpo + "\n) CONSULTA");
     q.parameterNames();
   } catch (const database::DatabaseError& e) {
     throw database::DatabaseError("O Comando SQL do Layout Etiqueta (" + NumeroLayout(idLayoutExp) +

@@ -21,6 +21,7 @@ protected:
 };
 
 TEST_F(ConnectionTest, MissingFolderOrSchemaFileFailsAndCreatesNothing) {
+  PCR1_SO_NA_PASTA();
   Connection c;
   c.setUserName(plant.userName());
   c.setPassword(plant.password());
@@ -146,6 +147,7 @@ void morreNoSegundoJournal() {
 } // namespace
 
 TEST_F(ConnectionTest, AStationKilledInsideACommitOverTwoSchemaFilesKeepsAllOrNothing) {
+  PCR1_SO_NA_PASTA();
   db.reset();
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);

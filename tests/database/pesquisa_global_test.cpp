@@ -77,8 +77,8 @@ void digita(PainelPesquisa& p, const std::string& campo, int comparacao, const s
 
 TEST(PesquisaStatement, WrapsTheCallersStatementBetweenTheMarkers) {
   EXPECT_EQ(StatementLines::PesquisaGlobal("SELECT 1 X", "").lines(),
-            (Lines{"SELECT * FROM (", "SELECT 1 X", ")", "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
-  EXPECT_EQ(StatementLines::PesquisaGlobal("SELECT 1 X", "X").lines().back(), "ORDER BY \"X\"");
+            (Lines{"SELECT * FROM (", "SELECT 1 X", ") PESQUISA", "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
+  EXPECT_EQ(StatementLines::PesquisaGlobal("SELECT 1 X", "X").lines().back(), "ORDER BY X");
   EXPECT_EQ(StatementLines::PesquisaGlobalReport("SELECT 1 X").lines(),
             (Lines{"SELECT T.*  FROM (", "SELECT 1 X", ") T ", "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
 
@@ -87,7 +87,7 @@ TEST(PesquisaStatement, WrapsTheCallersStatementBetweenTheMarkers) {
   s.replaceCondition("WHERE B");
   s.replaceOrder("Y\"Z");
   s.replaceCondition("WHERE C");
-  EXPECT_EQ(s.lines(), (Lines{"SELECT * FROM (", "SELECT 1 X", ")", "/* Clausula WHERE */", "WHERE C",
+  EXPECT_EQ(s.lines(), (Lines{"SELECT * FROM (", "SELECT 1 X", ") PESQUISA", "/* Clausula WHERE */", "WHERE C",
                               "/* Clausula ORDER BY */", "ORDER BY \"Y\"\"Z\""}));
 }
 
@@ -98,10 +98,10 @@ TEST(PesquisaStatement, PredicadoBindsTheValueAndNamesOnlyListedComparisons) {
     std::string sql;
     Value bound;
   } cases[] = {
-      {"Iniciado", "AB", "GLOB :VALOR_PESQUISA", Value("AB*")},
-      {"Finalizado", "AB", "GLOB :VALOR_PESQUISA", Value("*AB")},
-      {"Contendo", "a_b%", "GLOB :VALOR_PESQUISA", Value("*a?b**")},
-      {"Contendo", "*?[", "GLOB :VALOR_PESQUISA", Value("*[*][?][[]*")},
+      {"Iniciado", "AB", "LIKE :VALOR_PESQUISA ESCAPE '\\'", Value("AB%")},
+      {"Finalizado", "AB", "LIKE :VALOR_PESQUISA ESCAPE '\\'", Value("%AB")},
+      {"Contendo", "a_b%", "LIKE :VALOR_PESQUISA ESCAPE '\\'", Value("%a_b%%")},
+      {"Contendo", "*?[\\", "LIKE :VALOR_PESQUISA ESCAPE '\\'", Value("%*?[\\\\%")},
       {"=", "O'X", "= :VALOR_PESQUISA", Value("O'X")},
       {"<>", "", "<> :VALOR_PESQUISA", Value()},
       {">=", "10", ">= :VALOR_PESQUISA", Value("10")},
@@ -115,8 +115,8 @@ TEST(PesquisaStatement, PredicadoBindsTheValueAndNamesOnlyListedComparisons) {
   for (const char* bad : {"", "= 1 OR 1", "LIKE", "; DROP"}) EXPECT_THROW(Predicado(bad, "x"), DatabaseError) << bad;
 
   EXPECT_EQ(ExpressaoColuna("DE\"SC", OpcaoCaixa::Maiusculas), "UPPER(\"DE\"\"SC\")");
-  EXPECT_EQ(ExpressaoColuna("DESC", OpcaoCaixa::Minusculas), "LOWER(\"DESC\")");
-  EXPECT_EQ(ExpressaoColuna("DESC", OpcaoCaixa::Identico), "\"DESC\"");
+  EXPECT_EQ(ExpressaoColuna("DESC", OpcaoCaixa::Minusculas), "LOWER(DESC)");
+  EXPECT_EQ(ExpressaoColuna("Desc", OpcaoCaixa::Identico), "\"Desc\"");
   EXPECT_EQ(ValorPesquisa("  raça Boa \t", OpcaoCaixa::Maiusculas), "RAÇA BOA");
   EXPECT_EQ(ValorPesquisa(" Raça Boa", OpcaoCaixa::Minusculas), "raça boa");
   EXPECT_EQ(ValorPesquisa(" Raça Boa ", OpcaoCaixa::Identico), "Raça Boa");
@@ -144,9 +144,9 @@ TEST_F(PesquisaGlobalTest, SearchNarrowsAndASecondSearchReplacesTheFirst) {
   EXPECT_EQ(depois1, (std::vector<std::string>{"B#D.I.A.", "S#D.I.A."}));
   EXPECT_EQ(depois2, (std::vector<std::string>{"R#D.I.A."}));
   EXPECT_EQ(v, Value("R#D.I.A.")) << "a single row is accepted at once";
-  EXPECT_EQ(linhas, (Lines{"SELECT * FROM (", kMotivos, ")", "/* Clausula WHERE */",
-                           "WHERE UPPER(\"DESCRICAO\") GLOB :VALOR_PESQUISA", "/* Clausula ORDER BY */",
-                           "ORDER BY \"SIGLA\""}));
+  EXPECT_EQ(linhas, (Lines{"SELECT * FROM (", kMotivos, ") PESQUISA", "/* Clausula WHERE */",
+                           "WHERE UPPER(DESCRICAO) LIKE :VALOR_PESQUISA ESCAPE '\\'", "/* Clausula ORDER BY */",
+                           "ORDER BY SIGLA"}));
   EXPECT_FALSE(d.resultado.active()) << "the result is closed after the dialog";
 }
 
@@ -271,7 +271,7 @@ TEST_F(PesquisaGlobalTest, ReportMentioningInativoTurnsTheActiveFilterOn) {
     EXPECT_FALSE(p.colunasGrade[PesquisaGlobal7Report::kColunaAtivo].visivel);
     // Shown with only "Ativos": the inactive and the unknown rows are left out.
     EXPECT_EQ(coluna(p.resultado, "SIGLA"), (std::vector<std::string>{"B#D.I.A.", "O'BRIEN", "S#D.I.A."}));
-    EXPECT_EQ(p.sql.lines().back(), "AND \"ATIVO\" = 1");
+    EXPECT_EQ(p.sql.lines().back(), "AND ATIVO = 1");
     p.ClicaInativos(true);
     EXPECT_EQ(coluna(p.resultado, "SIGLA"),
               (std::vector<std::string>{"A*B", "B#D.I.A.", "O'BRIEN", "R#D.I.A.", "S#D.I.A."}));

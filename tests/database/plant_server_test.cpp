@@ -163,7 +163,7 @@ TEST(PlantServer, AStationLoginTakesTheRoleAndWritesOnlyWhatTheStationWrites) {
   EXPECT_THAT(mensagemDe([&] {
                 postgres::PgLink(*tcp, {nomeDoLoginServidor(usuario), "senha-1", ""});
               }),
-              HasSubstr("password authentication failed"));
+              HasSubstr("ORA-01017"));
   postgres::PgLink estacao(*tcp, {nomeDoLoginServidor(usuario), "senha-2", ""});
   // Before the role: only the role check can run.
   EXPECT_EQ(estacao.consulta("SELECT ROLE_NAME FROM VORTA.DB_ROLE").at(0).at(0).asText(), "VORTA_USER");

@@ -71,6 +71,7 @@ protected:
 };
 
 TEST_F(PlantTest, NewPlantHasEveryObjectInPrivateFiles) {
+  PCR1_SO_NA_PASTA();
   EXPECT_EQ(plant::checkPlant(plant.dir()), std::vector<std::string>{});
 
   const fs::path dir = plant.dir() / "sub" / "nova";
@@ -95,6 +96,7 @@ TEST_F(PlantTest, NewPlantHasEveryObjectInPrivateFiles) {
 }
 
 TEST_F(PlantTest, CheckReportsEveryMissingObjectOnce) {
+  PCR1_SO_NA_PASTA();
   struct Case {
     const char* schema;
     const char* sql;
@@ -130,6 +132,7 @@ TEST_F(PlantTest, CheckReportsEveryMissingObjectOnce) {
 }
 
 TEST_F(PlantTest, CheckReportsMissingFolderAndUnusableFiles) {
+  PCR1_SO_NA_PASTA();
   EXPECT_EQ(plant::checkPlant(plant.dir() / "nada"),
             std::vector<std::string>{"folder " + (plant.dir() / "nada").string()});
 
@@ -144,6 +147,7 @@ TEST_F(PlantTest, CheckReportsMissingFolderAndUnusableFiles) {
 }
 
 TEST_F(PlantTest, CreatePlantRefusesAnyExistingSchemaFileAndCreatesNothing) {
+  PCR1_SO_NA_PASTA();
   const fs::path dir = plant.dir() / "parcial";
   fs::create_directory(dir);
   std::ofstream(plant::schemaFile(dir, "VORTA_FRO")) << "";
@@ -160,6 +164,7 @@ TEST_F(PlantTest, CreatePlantRefusesAnyExistingSchemaFileAndCreatesNothing) {
 }
 
 TEST_F(PlantTest, SetUserAddsOrReplacesUpperCaseLogins) {
+  PCR1_SO_NA_PASTA();
   plant::setUser(plant.dir(), "operador", "primeira", 1000);
   plant::setUser(plant.dir(), "Operador", "segunda", 1000);
   const auto rows = plant.query("SELECT USER_NAME, PASSWORD_HASH FROM VORTA.DB_USER WHERE USER_NAME <> 'TESTE'");

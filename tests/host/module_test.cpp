@@ -82,7 +82,7 @@ TEST_F(ModuleTest, FailedLoginsLeaveTheConnectionClosed) {
   const std::string cases[] = {
       replaced(good, "PASSWORD=" + plant.password(), "PASSWORD=wrong"),
       replaced(good, "USER NAME=" + plant.userName(), "USER NAME=NOBODY"),
-      replaced(good, "SERVER NAME=" + plant.dir().string(), "SERVER NAME=" + (plant.dir() / "missing").string()),
+      replaced(good, "SERVER NAME=" + plant.database(), "SERVER NAME=" + (plant.dir() / "missing").string()),
   };
   for (const auto& text : cases) {
     module.DBSyncXE(good);

@@ -58,7 +58,7 @@ TEST_F(Positional, SelectListQuotesEveryColumnAndAliasesByRecord) {
   EXPECT_EQ(
       MontarSelectPosicional(CamposDoLayout(*db, 3), dados, "Q"),
       "SELECT RPAD('it''s', 2) AS X1, RPAD(TRIM(TO_CHAR(\"VALOR\", '0', 'NLS_NUMERIC_CHARACTERS='',.''')), 5) AS X1, "
-      "RPAD(\"NOME\", 8) AS X2   FROM (Q)");
+      "RPAD(\"NOME\", 8) AS X2   FROM (Q) DADOS");
 }
 
 // Layout data names a column and nothing more; a name that is not exactly a result column fails.

@@ -112,7 +112,8 @@ const ModeloServidor& modeloServidor() {
       throw std::runtime_error("PCR1_TEST_ENGINE=postgres needs PCR1_TEST_POSTGRES (scripts/with-private-postgres)");
     database::postgres::PgLink admin(*servidor, {});
     admin.executa(fmt::format("SELECT pg_advisory_lock({})", kTravaDoModelo));
-    admin.executa("CREATE TABLE IF NOT EXISTS public.pcr1_segredos_de_teste (senha text NOT NULL, papel text NOT NULL)");
+    admin.executa(
+        "CREATE TABLE IF NOT EXISTS public.pcr1_segredos_de_teste (senha text NOT NULL, papel text NOT NULL)");
     auto linhas = admin.consulta("SELECT senha, papel FROM public.pcr1_segredos_de_teste");
     if (linhas.empty()) {
       ModeloServidor novo{database::randomSecret(16), database::randomSecret(29)};
@@ -127,6 +128,11 @@ const ModeloServidor& modeloServidor() {
       const auto fim = endereco.find('?', barra);
       endereco.replace(barra + 1, (fim == std::string::npos ? endereco.size() : fim) - barra - 1, kModelo);
       database::plant::criaPlantaServidor(endereco, {}, options);
+      // Tests set their rows up through the station's connection as well as through exec(); the
+      // least privileges of a real plant are checked by the server plant's own tests.
+      database::postgres::PgLink modelo(endereco, {});
+      modelo.executa("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA "
+                     "vorta, vorta_pec, vorta_ven, vorta_pcp, vorta_mat, vorta_fis, vorta_fro TO vorta_user");
       const Value segredos[] = {Value(novo.password), Value(novo.rolePassword)};
       admin.consulta("INSERT INTO public.pcr1_segredos_de_teste (senha, papel) VALUES ($1, $2)", segredos);
       linhas = admin.consulta("SELECT senha, papel FROM public.pcr1_segredos_de_teste");
@@ -142,6 +148,7 @@ std::string paraOServidor(const std::string& sql) {
   std::string out;
   out.reserve(sql.size());
   char aspas = 0;
+  int anonimos = 0;
   for (std::size_t i = 0; i < sql.size(); ++i) {
     const char c = sql[i];
     if (aspas != 0) {
@@ -150,6 +157,9 @@ std::string paraOServidor(const std::string& sql) {
       aspas = c;
     } else if (c == '?' && i + 1 < sql.size() && std::isdigit(static_cast<unsigned char>(sql[i + 1])) != 0) {
       out += '$';
+      continue;
+    } else if (c == '?') {
+      out += '$' + std::to_string(++anonimos);
       continue;
     }
     out += c;

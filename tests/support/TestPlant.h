@@ -30,6 +30,11 @@ class BancoServidorDeTeste;
 // scripts/with-private-postgres) instead of a plant folder.
 bool motorServidor();
 
+// For a test of what only a plant folder has (its files, their journal, a commit over several
+// of them): skipped when the suite runs on the server database.
+#define PCR1_SO_NA_PASTA()                                                                                             \
+  if (::pcr1::testsupport::motorServidor()) GTEST_SKIP() << "a plant folder's own behaviour"
+
 // Column values by column name.
 using Row = std::vector<std::pair<std::string, database::Value>>;
 

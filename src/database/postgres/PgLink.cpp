@@ -100,6 +100,10 @@ PgLink::PgLink(const std::string& endereco, const Login& login) {
     const std::string motivo = semQuebraFinal(PQerrorMessage(conn_));
     PQfinish(conn_);
     conn_ = nullptr;
+    // A refused login reads as the plant's engine says it, whichever engine the plant is on.
+    if (motivo.find("password authentication failed") != std::string::npos ||
+        motivo.find("no password supplied") != std::string::npos)
+      throw DatabaseError("ORA-01017: usuário ou senha inválidos; acesso negado");
     throw DatabaseError(fmt::format("Não foi possível conectar ao servidor de banco de dados ({}): {}",
                                     e.host.empty() ? e.banco : e.host + "/" + e.banco, motivo));
   }

@@ -235,6 +235,10 @@ private:
       const Resultado falhou = std::move(resultado_);
       resultado_.reset(PQmakeEmptyPGresult(nullptr, PGRES_EMPTY_QUERY));
       if (prazo && PrazoConsulta::esgotado()) throw DatabaseError("Comando interrompido: o prazo terminou.");
+      // A sequence the plant lacks is said as the plant's engine says it (callers look for it).
+      const char* estadoSql = falhou ? PQresultErrorField(falhou.get(), PG_DIAG_SQLSTATE) : nullptr;
+      if (estadoSql != nullptr && std::string_view(estadoSql) == "42P01" && contemSemCaixa(original_, "NEXTVAL"))
+        throw DatabaseError("ORA-02289: sequence does not exist");
       s.falha(falhou.get());
     }
     const char* alteradas = PQcmdTuples(resultado_.get());

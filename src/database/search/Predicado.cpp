@@ -4,6 +4,7 @@
 #include "database/engine/LetterCase.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <fmt/format.h>
 
@@ -18,28 +19,31 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
-// The plant's LIKE tells letter case apart and the engine's does not; GLOB does, so a LIKE
-// pattern ("%" any run, "_" one character) is rewritten with GLOB's wildcards, and GLOB's own
-// special characters are made literal.
-std::string likeParaGlob(std::string_view pattern) {
+// The user's text keeps its LIKE wildcards ("%" any run, "_" one character); only the escape
+// character itself is made literal, so both engines read the pattern alike.
+std::string padraoLike(std::string_view pattern) {
   std::string out;
   out.reserve(pattern.size() + 4);
   for (char c : pattern) {
-    switch (c) {
-    case '%': out += '*'; break;
-    case '_': out += '?'; break;
-    case '*': out += "[*]"; break;
-    case '?': out += "[?]"; break;
-    case '[': out += "[[]"; break;
-    default: out += c;
-    }
+    if (c == '\\') out += '\\';
+    out += c;
   }
   return out;
+}
+
+bool nomeSimples(std::string_view name) {
+  if (name.empty() || std::isupper(static_cast<unsigned char>(name.front())) == 0) return false;
+  return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isupper(c) != 0 || std::isdigit(c) != 0 || c == '_' || c == '$' || c == '#';
+  });
 }
 
 } // namespace
 
 std::string quoteIdentifier(std::string_view name) {
+  // A result name in upper case is the engine's folding of an unquoted name: written unquoted it
+  // names the same column on every engine (a server folds it back to its own case).
+  if (nomeSimples(name)) return std::string(name);
   std::string out = "\"";
   for (char c : name) {
     if (c == '"') out += '"';
@@ -73,9 +77,10 @@ std::string ValorPesquisa(std::string_view texto, OpcaoCaixa caixa) {
 Comparacao Predicado(std::string_view operador, std::string_view valor) {
   const std::string parametro = fmt::format(":{}", kParametroPesquisa);
   const std::string v(valor);
-  if (operador == "Iniciado") return {"GLOB " + parametro, Value(likeParaGlob(v + "%"))};
-  if (operador == "Finalizado") return {"GLOB " + parametro, Value(likeParaGlob("%" + v))};
-  if (operador == "Contendo") return {"GLOB " + parametro, Value(likeParaGlob("%" + v + "%"))};
+  const std::string like = "LIKE " + parametro + " ESCAPE '\\'";
+  if (operador == "Iniciado") return {like, Value(padraoLike(v + "%"))};
+  if (operador == "Finalizado") return {like, Value(padraoLike("%" + v))};
+  if (operador == "Contendo") return {like, Value(padraoLike("%" + v + "%"))};
   if (std::find(kComparacoes.begin(), kComparacoes.end(), operador) == kComparacoes.end())
     throw DatabaseError(fmt::format("Comparação desconhecida: {}", operador));
   // The plant's database reads an empty text as null, which no comparison is true for.

@@ -20,7 +20,9 @@ std::vector<std::string>::iterator marker(std::vector<std::string>& lines, std::
 
 StatementLines StatementLines::PesquisaGlobal(std::string_view sql, std::string_view orderField) {
   StatementLines s;
-  s.lines_ = {"SELECT * FROM (", std::string(sql), ")", std::string(kMarcadorWhere), std::string(kMarcadorOrderBy)};
+  // Every engine takes a named derived table; not every one takes an unnamed one.
+  s.lines_ = {"SELECT * FROM (", std::string(sql), ") PESQUISA", std::string(kMarcadorWhere),
+              std::string(kMarcadorOrderBy)};
   if (!orderField.empty()) s.lines_.push_back("ORDER BY " + quoteIdentifier(orderField));
   return s;
 }

@@ -280,6 +280,8 @@ std::unique_ptr<ConnectionBackend> openSqliteBackend(const std::string& database
     database->exec(fmt::format("PRAGMA \"{}\".journal_mode = DELETE", schema));
     database->exec(fmt::format("PRAGMA \"{}\".cache_size = -{}", schema, kCacheKiB));
   }
+  // The plant's LIKE tells letter case apart, as the server database's does.
+  database->exec("PRAGMA case_sensitive_like = ON");
   database->exec(plant::clausulaInDdl());
   database->exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY");
 
