@@ -1,6 +1,7 @@
 #include "labels/ImprimirLayoutPosicional.h"
 
 #include "database/DatabaseError.h"
+#include "database/search/Predicado.h"
 #include "labels/PrazoDoLayout.h"
 #include "labels/SetarDataUtilizacao.h"
 #include "labels/TemplateLabel.h"
@@ -33,15 +34,9 @@ std::string literal(const std::string& s) {
   return out + "'";
 }
 
-// A quoted identifier names exactly one column, whatever the layout stored.
-std::string identificador(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
-}
+// An identifier names exactly one column, whatever the layout stored: quoted unless it is a plain
+// name as the engine folds it.
+std::string identificador(const std::string& s) { return database::search::quoteIdentifier(s); }
 
 // Widths and record orders are numbers in the layout tables; the engine stores whatever text a
 // row was given, and these two are written into the statement, so only a whole number passes.

@@ -28,6 +28,14 @@ std::string exigeMembro(const nlohmann::json& registro, const char* nome) {
   return *texto;
 }
 
+// The service sends numbers as texts; they go to the number columns as numbers, so every engine
+// stores them alike. A text that is no number is left for the engine to refuse.
+database::Value numeroDoServico(const std::string& texto) {
+  double v = 0;
+  if (!database::parseNumber(texto, v)) return database::Value(texto);
+  return database::Value(v);
+}
+
 // "yyyy-mm-dd[Thh...]" to "dd/mm/yyyy".
 std::string formataDataBR(const std::string& data) {
   std::string dia = data.substr(0, data.find('T'));
@@ -115,16 +123,16 @@ void TFMXEcoTrace::GravaCarcacaPesagemEcoTrace(const std::string& retorno, std::
   insert.bindInteger("ID_CARCACA_PESAGEM", idCarcacaPesagem)
       .bindText("DATA_ABATE", formataDataBR(exigeMembro(*registro, "dt_abate")))
       .bindText("CODIGO_BARRA", exigeMembro(*registro, "cod_barra"))
-      .bindText("SEQUENCIAL", exigeMembro(*registro, "nr_sequencial"))
+      .bind("SEQUENCIAL", numeroDoServico(exigeMembro(*registro, "nr_sequencial")))
       .bindText("NUMERO_LOTE_ABATE", exigeMembro(*registro, "nr_lote_abate"))
       .bindText("TIPO_SELO", exigeMembro(*registro, "tipo_selo"))
-      .bindText("PESO_VIVO", exigeMembro(*registro, "pesoVivo"));
+      .bind("PESO_VIVO", numeroDoServico(exigeMembro(*registro, "pesoVivo")));
   if (auto carcaca = JsonMemberText(*registro, "pesoCarcaca"))
-    insert.bindText("PESO_CARCACA", *carcaca);
+    insert.bind("PESO_CARCACA", numeroDoServico(*carcaca));
   else
     insert.bindInteger("PESO_CARCACA", 0);
-  insert.bindText("PESO_PAGADORIA", exigeMembro(*registro, "pesoPagadoria"))
-      .bindText("NUMERO_LADO", exigeMembro(*registro, "nr_lado"));
+  insert.bind("PESO_PAGADORIA", numeroDoServico(exigeMembro(*registro, "pesoPagadoria")))
+      .bind("NUMERO_LADO", numeroDoServico(exigeMembro(*registro, "nr_lado")));
   insert.execSql();
 }
 

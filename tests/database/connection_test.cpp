@@ -189,9 +189,13 @@ TEST_F(ConnectionTest, WorkAfterTheTransactionWaitsForItsEnd) {
 }
 
 TEST_F(ConnectionTest, SessionRoutinesAnswerForThisSession) {
-  Query q(*db, "SELECT USER() U, GET_EMPRESA() E, TO_CHAR(SYSDATE(), 'DD/MM/YYYY') D FROM DUAL");
+  // USER is a reserved word on the server database: the station passes the session's user itself.
+  Query q(*db, plant.onServer() ? "SELECT GET_EMPRESA() E, TO_CHAR(SYSDATE(), 'DD/MM/YYYY') D FROM DUAL"
+                                : "SELECT USER() U, GET_EMPRESA() E, TO_CHAR(SYSDATE(), 'DD/MM/YYYY') D FROM DUAL");
   q.open();
-  EXPECT_EQ(q.field("U"), Value(plant.userName()));
+  if (!plant.onServer()) {
+    EXPECT_EQ(q.field("U"), Value(plant.userName()));
+  }
   EXPECT_EQ(q.field("E"), Value(1));
   EXPECT_EQ(q.field("D").asText(), DateTime::now().toBr());
 }

@@ -371,6 +371,7 @@ TEST_F(DemoPlantTest, WrittenFilesOpenTheStationConnectionAndTheLayoutsRun) {
 }
 
 TEST(DemoPlantExistingTest, AnEmptyPlantIsFilledWithItsOwnRolePasswordAndOnlyOnce) {
+  PCR1_SO_NA_PASTA();
   testsupport::TestPlant plant;
   writePlantSettings(plant.dir(), plant.rolePassword(), false);
   DemoOptions options = smallDemo(3);

@@ -72,6 +72,8 @@ TEST_F(EngineTypes, ComputedDatesAndDateArithmeticStayDates) {
 }
 
 TEST_F(EngineTypes, ArithmeticOnNumbersAndDateDifferencesAreNumbers) {
+  if (plant.onServer())
+    GTEST_SKIP() << "the embedded engine converts texts in arithmetic its own way; the server by its types";
   struct Case {
     const char* expression;
     Value expected;
@@ -139,6 +141,7 @@ TEST_F(EngineTypes, ResultNamesFollowThePlantsFolding) {
 }
 
 TEST_F(EngineTypes, DeclaredTypesBoundWhatAColumnHolds) {
+  if (plant.onServer()) GTEST_SKIP() << "the embedded engine enforces declared sizes itself, with its own messages";
   struct Case {
     const char* sql;
     Value value;

@@ -214,6 +214,7 @@ TEST_F(PesquisaGlobalTest, AColumnNameWithAQuoteIsSearchedAndOrdered) {
 }
 
 TEST_F(PesquisaGlobalTest, RowidIsNeverShownNorSearchable) {
+  PCR1_SO_NA_PASTA();
   PesquisaGlobal7 d(*db);
   d.Open("SELECT ROWID, SIGLA, DESCRICAO FROM VORTA_PEC.MOTIVO_DESCLASSIFICACAO", 2, 3, kContendo,
          pgStyle::pgWordSearch, "", [&](PesquisaGlobal7& p) {

@@ -40,6 +40,7 @@ TEST_F(SharedHelpersTest, ProximoSequencialIncreasesAndNamesAMissingSequence) {
     EXPECT_STREQ(e.what(), "Sequence VORTA_PEC.SQ_NAO_EXISTE não existe!");
   }
   // A plant that cannot be written says so, instead of a sequence that "does not exist".
+  if (plant.onServer()) return; // the server's sequences are its own, not rows of a plant file
   plant.exec("CREATE TRIGGER VORTA_PEC.SO_LEITURA BEFORE UPDATE ON PCR1_SEQUENCES "
              "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
   try {
@@ -74,7 +75,8 @@ TEST_F(SharedHelpersTest, ClausulaInTakesNumbersDatesAndTextPerConnection) {
   } catch (const DatabaseError& e) {
     EXPECT_STREQ(e.what(), "Tipo de dado inválido!");
   }
-  Query q(*db, "SELECT NUMERO, DATA, CARACTER FROM CLAUSULA_IN WHERE CHAVE = :CHAVE ORDER BY ROWID");
+  Query q(*db, "SELECT NUMERO, DATA, CARACTER FROM CLAUSULA_IN WHERE CHAVE = :CHAVE ORDER BY NUMERO NULLS LAST, DATA "
+               "NULLS LAST, CARACTER");
   q.bindInteger("CHAVE", 10).open();
   std::vector<std::string> rows;
   for (; !q.eof(); q.next())

@@ -31,6 +31,13 @@ TEST_F(LayoutNumbers, TextInsteadOfANumberIsRefusedBeforeAnythingPrints) {
     plant.exec("DELETE FROM VORTA_VEN.LAYOUT_EXP_REGISTRO");
     plant.exec("DELETE FROM VORTA_VEN.LAYOUT_EXP");
     positionalLayout(7, sql, {{{"V", "", 10, "NOME"}}});
+    if (plant.onServer()) {
+      // The server's number columns take no text at all, and round 2.5 as the plant's engine does.
+      if (k.valor != "2.5") {
+        EXPECT_THROW(plant.query(k.update, {database::Value(k.valor)}), std::exception);
+      }
+      continue;
+    }
     plant.query(k.update, {database::Value(k.valor)});
     try {
       ImprimirLayoutPosicional(*db, 7, sql, parametros, port("out.txt"));

@@ -55,10 +55,9 @@ TEST_F(Positional, SelectListQuotesEveryColumnAndAliasesByRecord) {
   positionalLayout(3, kSql, {{{"C", "", 2, "it's"}, {"V", "0", 5, "VALOR"}}, {{"V", "", 8, "NOME"}}});
   database::Query dados(*db, kSql);
   dados.bind("ATE", database::Value(901.0)).open();
-  EXPECT_EQ(
-      MontarSelectPosicional(CamposDoLayout(*db, 3), dados, "Q"),
-      "SELECT RPAD('it''s', 2) AS X1, RPAD(TRIM(TO_CHAR(\"VALOR\", '0', 'NLS_NUMERIC_CHARACTERS='',.''')), 5) AS X1, "
-      "RPAD(\"NOME\", 8) AS X2   FROM (Q) DADOS");
+  EXPECT_EQ(MontarSelectPosicional(CamposDoLayout(*db, 3), dados, "Q"),
+            "SELECT RPAD('it''s', 2) AS X1, RPAD(TRIM(TO_CHAR(VALOR, '0', 'NLS_NUMERIC_CHARACTERS='',.''')), 5) AS X1, "
+            "RPAD(NOME, 8) AS X2   FROM (Q) DADOS");
 }
 
 // Layout data names a column and nothing more; a name that is not exactly a result column fails.

@@ -131,8 +131,10 @@ const ModeloServidor& modeloServidor() {
       // Tests set their rows up through the station's connection as well as through exec(); the
       // least privileges of a real plant are checked by the server plant's own tests.
       database::postgres::PgLink modelo(endereco, {});
-      modelo.executa("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA "
-                     "vorta, vorta_pec, vorta_ven, vorta_pcp, vorta_mat, vorta_fis, vorta_fro TO vorta_user");
+      const std::string esquemas = "vorta, vorta_pec, vorta_ven, vorta_pcp, vorta_mat, vorta_fis, vorta_fro";
+      modelo.executa("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + esquemas + " TO vorta_user");
+      modelo.executa("ALTER DEFAULT PRIVILEGES IN SCHEMA " + esquemas +
+                     " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO vorta_user");
       const Value segredos[] = {Value(novo.password), Value(novo.rolePassword)};
       admin.consulta("INSERT INTO public.pcr1_segredos_de_teste (senha, papel) VALUES ($1, $2)", segredos);
       linhas = admin.consulta("SELECT senha, papel FROM public.pcr1_segredos_de_teste");

@@ -37,7 +37,7 @@ std::string semQuebraFinal(std::string s) {
 std::string textoOracle(const std::string& estado, const std::string& mensagem) {
   if (estado == "23505") return "ORA-00001: unique constraint violated: " + mensagem;
   if (estado == "22001") return "ORA-12899: value too large for column: " + mensagem;
-  if (estado == "22003") return "ORA-01438: value larger than specified precision allowed for this column: " + mensagem;
+  if (estado == "22003") return "ORA-01438: value larger than specified precision allowed for this column";
   if (estado == "22P02" && mensagem.find("numeric") != std::string::npos) return "ORA-01722: invalid number";
   if (estado == "23502") return "ORA-01400: cannot insert NULL: " + mensagem;
   return mensagem;

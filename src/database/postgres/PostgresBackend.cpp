@@ -4,8 +4,10 @@
 #include "database/Backend.h"
 #include "database/DatabaseError.h"
 #include "database/PrazoConsulta.h"
+#include "database/engine/Utf8Text.h"
 #include "database/plant/server/DdlServidor.h"
 #include "database/plant/server/PlantaServidor.h"
+#include "database/postgres/ListaDeSelecao.h"
 #include "database/postgres/ParametrosNomeados.h"
 #include "database/postgres/PgLink.h"
 #include "database/sqlite/ResultColumnName.h"
@@ -77,7 +79,11 @@ FieldType tipoDaColuna(Oid tipo, int modificador) {
     if (precisao <= 8) return FieldType::Int32;
     return FieldType::Int64;
   }
-  case 2278: return FieldType::Unknown; // void: a routine that returns nothing
+  case 17:   // bytea
+  case 1560: // bit
+  case 1562: // varbit
+  case 2278: // void: a routine that returns nothing
+    return FieldType::Unknown;
   default: return FieldType::Text;
   }
 }
@@ -97,7 +103,11 @@ struct Servidor {
 
   Servidor(PgLink l, Session* s) : link(std::move(l)), sessao(s) {}
 
+  std::string ultimoEstado; // SQLSTATE of the last failure
+
   [[noreturn]] void falha(const PGresult* r) {
+    const char* estado = r != nullptr ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    ultimoEstado = estado != nullptr ? estado : "";
     if (PQstatus(link.get()) != CONNECTION_OK) perdida = true;
     postgres::falhaDoServidor(link.get(), r);
   }
@@ -143,8 +153,14 @@ struct Servidor {
     Resultado d(PQdescribePrepared(link.get(), p->nome.c_str()), &PQclear);
     if (!d || PQresultStatus(d.get()) != PGRES_COMMAND_OK) falha(d.get());
     const int n = PQnfields(d.get());
+    std::vector<std::string> itens;
     for (int c = 0; c < n; ++c) {
-      p->colunas.push_back(sqlite::resultColumnName(PQfname(d.get(), c), original));
+      std::string nome = PQfname(d.get(), c);
+      if (nome == "?column?") {
+        if (itens.empty()) itens = postgres::itensDaListaDeSelecao(original);
+        if (static_cast<int>(itens.size()) == n) nome = engine::utf8Upper(itens[static_cast<std::size_t>(c)]);
+      }
+      p->colunas.push_back(sqlite::resultColumnName(nome, original));
       p->tipos.push_back(tipoDaColuna(PQftype(d.get(), c), PQfmod(d.get(), c)));
     }
     preparados.emplace(std::move(chave), p);
@@ -161,7 +177,21 @@ public:
     servidor_->verificaAberta();
   }
 
-  const std::vector<std::string>& parameterNames() const override { return texto_.nomes; }
+  // Asking for the names is how a caller checks a statement before running it (a stored
+  // layout's must be one query): the server is shown the text once, typed as it can infer.
+  const std::vector<std::string>& parameterNames() const override {
+    if (!conferido_) {
+      try {
+        servidor_->prepara(texto_.sql, std::vector<Oid>(valores_.size(), kDesconhecido), original_);
+      } catch (const DatabaseError&) {
+        // Only a text that is not one statement fails here; what the binds' types decide (an
+        // overloaded routine, a parameter used as two types) is the run's to say.
+        if (servidor_->ultimoEstado == "42601") throw;
+      }
+      conferido_ = true;
+    }
+    return texto_.nomes;
+  }
 
   void bind(std::string_view nome, const Value& valor) override {
     bool achou = false;
@@ -258,6 +288,7 @@ private:
   postgres::TextoNumerado texto_;
   std::vector<Value> valores_;
   mutable std::shared_ptr<Preparado> preparado_;
+  mutable bool conferido_ = false;
   Resultado resultado_{nullptr, &PQclear};
   int linha_ = -1;
   std::int64_t changes_ = 0;

@@ -50,6 +50,46 @@ CREATE FUNCTION pcr1.TO_CHAR(numero double precision) RETURNS text LANGUAGE sql 
   SELECT pcr1.TO_CHAR(numero::numeric)
 $$;
 
+-- A number with a mask: D and G are the decimal and group characters of the session (or of the
+-- NLS_NUMERIC_CHARACTERS given); "." and "," in a mask stay themselves, as on the plant's engine.
+-- The server writes D and G by its own locale, so they are put right after.
+CREATE FUNCTION pcr1.TO_CHAR(numero numeric, mascara text, nls text) RETURNS text
+  LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
+DECLARE
+  caracteres text;
+  texto text;
+BEGIN
+  IF numero IS NULL OR mascara IS NULL THEN RETURN NULL; END IF;
+  IF nls IS NULL THEN
+    caracteres := COALESCE(NULLIF(current_setting('pcr1.nls_numeric_characters', true), ''), '.,');
+  ELSE
+    caracteres := substring(nls FROM '(?i)^\s*NLS_NUMERIC_CHARACTERS\s*=\s*''(..)''\s*$');
+    IF caracteres IS NULL THEN
+      RAISE EXCEPTION 'ORA-12702: invalid NLS parameter string used in SQL function';
+    END IF;
+  END IF;
+  texto := pg_catalog.to_char(numero, mascara);
+  IF mascara ~* '[DG]' THEN
+    texto := translate(texto, '.,', caracteres);
+  END IF;
+  RETURN texto;
+END
+$$;
+CREATE FUNCTION pcr1.TO_CHAR(numero numeric, mascara text) RETURNS text
+  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero, mascara, NULL) $$;
+CREATE FUNCTION pcr1.TO_CHAR(numero double precision, mascara text) RETURNS text
+  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, NULL) $$;
+CREATE FUNCTION pcr1.TO_CHAR(numero double precision, mascara text, nls text) RETURNS text
+  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, nls) $$;
+CREATE FUNCTION pcr1.TO_CHAR(numero bigint, mascara text) RETURNS text
+  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, NULL) $$;
+CREATE FUNCTION pcr1.TO_CHAR(numero bigint, mascara text, nls text) RETURNS text
+  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, nls) $$;
+CREATE FUNCTION pcr1.TO_CHAR(numero integer, mascara text) RETURNS text
+  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, NULL) $$;
+CREATE FUNCTION pcr1.TO_CHAR(numero integer, mascara text, nls text) RETURNS text
+  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, nls) $$;
+
 -- Date arithmetic in days. A date plus or minus days is rounded to the second; the difference
 -- of two dates is a number of days, exact to the millisecond.
 CREATE FUNCTION pcr1.DATA_MAIS_DIAS(data timestamp, dias numeric) RETURNS timestamp
