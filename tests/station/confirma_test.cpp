@@ -272,8 +272,15 @@ TEST_F(ConfirmaTest, ALogRowThatCannotBeWrittenIsSaidAndTheAnimalStays) {
   workstation({{"TIPO_LEITOR", "S"}});
   lot();
   service();
-  plant.exec("CREATE TRIGGER VORTA_MAT.RECUSA_LOG BEFORE INSERT ON INTEGRACAO_LOG "
-             "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+  if (plant.onServer()) {
+    plant.exec("CREATE FUNCTION VORTA_MAT.RECUSA_LOG() RETURNS trigger LANGUAGE plpgsql AS "
+               "$$BEGIN RAISE EXCEPTION 'attempt to write a readonly database'; END$$");
+    plant.exec("CREATE TRIGGER RECUSA_LOG BEFORE INSERT ON VORTA_MAT.INTEGRACAO_LOG "
+               "FOR EACH ROW EXECUTE FUNCTION VORTA_MAT.RECUSA_LOG()");
+  } else {
+    plant.exec("CREATE TRIGGER VORTA_MAT.RECUSA_LOG BEFORE INSERT ON INTEGRACAO_LOG "
+               "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+  }
   start();
   ::testing::internal::CaptureStderr();
   const auto s = animal(lote.numbers[0]);
@@ -291,6 +298,9 @@ TEST_F(ConfirmaTest, ALogRowThatCannotBeWrittenIsSaidAndTheAnimalStays) {
 // log row of a refused first attempt, as a full disk would): the next attempt is never sent, and
 // nothing is committed.
 TEST_F(ConfirmaTest, ATransactionTheEngineTookBackIsNeverReported) {
+  if (plant.onServer())
+    GTEST_SKIP() << "the server never takes a transaction back by itself: a failing statement leaves it to the "
+                    "station's rollback";
   empresa();
   workstation({{"TIPO_LEITOR", "S"}});
   lot();
