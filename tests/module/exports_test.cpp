@@ -128,7 +128,7 @@ TEST_F(ExportsTest, ReusesTheHostsApplicationAndModelessWindowsStay) {
 
 TEST_F(ExportsTest, HostProgramReportsAFailureAndExitsOne) {
   const auto file = plant.dir() / "bad.conn";
-  std::ofstream(file) << "SERVER NAME=" << plant.dir().string() << "\nUSER NAME=" << plant.userName()
+  std::ofstream(file) << "SERVER NAME=" << plant.database() << "\nUSER NAME=" << plant.userName()
                       << "\nPASSWORD=wrong\n";
   int status = 0;
   const std::string out =

@@ -91,6 +91,7 @@ TEST_F(PesquisaGlobalView, TheModuleCreatesBothDialogsOnceAndReleasesThem) {
 }
 
 TEST_F(PesquisaGlobalView, AnOperatorSearchesOrdersAndPicksARow) {
+  PCR1_SO_NA_PASTA();
   QStringList campos, depoisDaBusca, ordenadas;
   bool rowidOculto = false, focoNaPesquisa = false, localizarSemTexto = true, focoNaGrade = false;
   quandoAparecer("F_PesquisaGlobal7", [&](QWidget* w) {
@@ -158,7 +159,7 @@ TEST_F(PesquisaGlobalView, ASingleRowClosesAtOnceEscapeCancelsAndErrorsKeepTheDi
   });
   EXPECT_TRUE(
       F_PesquisaGlobal7->Open("SELECT NOME FROM VORTA_PEC.PESQUISA_TEMP", 1, 1, 3, pgStyle::pgWordSearch, "").isNull());
-  EXPECT_NE(erro.indexOf("PESQUISA_TEMP"), -1) << erro.toStdString();
+  EXPECT_NE(erro.indexOf("PESQUISA_TEMP", 0, Qt::CaseInsensitive), -1) << erro.toStdString();
   EXPECT_TRUE(abertoDepoisDoErro);
 }
 

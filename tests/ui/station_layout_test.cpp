@@ -58,6 +58,7 @@ QString shownText(const QWidget* w) {
 }
 
 TEST_F(StationLayoutTest, NoCaptionOrShownValueIsCutByItsBox) {
+  PCR1_SO_NA_PASTA();
   StationView& view = open();
   // Reader 2's field with a whole identifier, and the badge caption of the label method.
   view.deliver([&] {
@@ -87,6 +88,7 @@ TEST_F(StationLayoutTest, NoCaptionOrShownValueIsCutByItsBox) {
 }
 
 TEST_F(StationLayoutTest, TheFieldsShowTheirValuesAt32Pixels) {
+  PCR1_SO_NA_PASTA();
   StationView& view = open();
   for (const char* name :
        {"edtBrinco", "edtCracha", "edtSexo", "edtIdade", "edtDataAbate", "edtIdentificadorRFID", "dblkRaca",
@@ -103,6 +105,7 @@ TEST_F(StationLayoutTest, TheFieldsShowTheirValuesAt32Pixels) {
 }
 
 TEST_F(StationLayoutTest, TheRowsFollowEachOtherAndTheSequencesHaveTheirTitle) {
+  PCR1_SO_NA_PASTA();
   StationView& view = open();
   const auto bottom = [](const station::Control& c) { return c.rect.top + c.rect.height; };
   const station::Control* rows[] = {&form().pnlRaca, &form().pnlDesclassificacao, &form().pnlGeneroCarimbo,

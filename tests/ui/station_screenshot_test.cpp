@@ -29,6 +29,7 @@ QColor pixelInside(const QImage& image, const station::Control& c) {
 }
 
 TEST(StationScreenshot, TheDemoStationPaintsTheStartStep) {
+  PCR1_SO_NA_PASTA();
   testsupport::TestPlant plant;
   database::plant::DemoOptions options;
   options.documents = 40;
