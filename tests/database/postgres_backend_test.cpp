@@ -4,6 +4,7 @@
 
 #include "database/Backend.h"
 #include "database/DatabaseError.h"
+#include "database/postgres/EnderecoServidor.h"
 #include "database/postgres/ParametrosNomeados.h"
 #include "database/postgres/PgLink.h"
 
@@ -178,6 +179,43 @@ TEST_F(PostgresBackend, ASessionEndedByTheServerIsSeenAsLost) {
   EXPECT_TRUE(a->perdida());
   EXPECT_FALSE(a->inTransaction());
   EXPECT_NO_THROW(a->rollback());
+}
+
+} // namespace
+} // namespace pcr1::database
+
+namespace pcr1::database {
+namespace {
+
+TEST(EnderecoServidor, TellsLocalServersFromRemoteOnesAndKeepsPasswordsOut) {
+  struct Caso {
+    const char* endereco;
+    bool local;
+  };
+  const Caso casos[] = {
+      {"postgresql:///planta?host=/run/postgresql", true},
+      {"postgresql://localhost/planta", true},
+      {"postgresql://127.0.0.1:5433/planta", true},
+      {"postgresql://[::1]/planta", true},
+      {"postgresql://banco.frigorifico.local/planta", false},
+      {"postgresql://localhost,banco.frigorifico.local/planta", false},
+      {"postgres://10.0.0.5:5432/planta?sslmode=disable", false},
+  };
+  for (const auto& c : casos) {
+    EXPECT_TRUE(postgres::ehEnderecoServidor(c.endereco)) << c.endereco;
+    EXPECT_EQ(postgres::analisaEndereco(c.endereco).local, c.local) << c.endereco;
+  }
+  EXPECT_FALSE(postgres::ehEnderecoServidor("/var/lib/pcr1/planta"));
+  for (const char* ruim :
+       {"postgresql://estacao:segredo@localhost/planta", "postgresql://localhost/planta?password=segredo",
+        "postgresql://localhost/", "postgresql://localhost/planta?nao_existe=1"}) {
+    try {
+      postgres::analisaEndereco(ruim);
+      ADD_FAILURE() << ruim;
+    } catch (const DatabaseError& e) {
+      EXPECT_EQ(std::string(e.what()).find("segredo"), std::string::npos) << e.what();
+    }
+  }
 }
 
 } // namespace
