@@ -222,7 +222,7 @@ void BenchServer::prepare(int documents) {
   if (rows.empty() || rows[0][0].isNull() || rows[0][0].asText() != completeMark(documents)) {
     const auto start = std::chrono::steady_clock::now();
     std::cerr << "copying the demo plant of " << documents << " documents to the bench's server ...\n";
-    admin.executa(fmt::format("DROP DATABASE IF EXISTS {} WITH (FORCE)", plant));
+    if (!rows.empty()) admin.executa(fmt::format("DROP DATABASE {} WITH (FORCE)", plant));
     admin.executa(fmt::format("CREATE DATABASE {} ENCODING 'UTF8' TEMPLATE template0", plant));
     database::plant::InitOptions init;
     init.rolePassword = login.rolePassword;
@@ -235,7 +235,10 @@ void BenchServer::prepare(int documents) {
   // Logins are the server's: the folder's login is given its password on every run.
   database::plant::defineUsuarioServidor(address(plant), {}, login.user, login.password);
   const auto start = std::chrono::steady_clock::now();
-  admin.executa(fmt::format("DROP DATABASE IF EXISTS {} WITH (FORCE)", copy));
+  // One left by an interrupted run goes first.
+  const Value copyName[] = {Value(copy)};
+  if (!admin.consulta("SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1", copyName).empty())
+    admin.executa(fmt::format("DROP DATABASE {} WITH (FORCE)", copy));
   // A file copy: the plant's files as they are, without writing them all to the log first.
   admin.executa(fmt::format("CREATE DATABASE {} TEMPLATE {} STRATEGY FILE_COPY", copy, plant));
   database::plant::defineUsuarioServidor(address(copy), {}, login.user, login.password);

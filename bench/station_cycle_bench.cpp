@@ -21,7 +21,7 @@
 // On the server database (BenchServer.h) the cycle runs on the run's writable copy of the
 // 2,000,000-document plant, over the Unix socket with durable commits: StationCycle/server with
 // one station, StationCycleFour/server with four stations (threads, a connection each) confirming
-// back to back on the same lot, each its own share of the documents.
+// back to back on the same lot, each its own share of the documents, three rounds through it.
 //
 // Goals (lookup_bench.cpp checks them): a cycle under 5 ms with the correlation and under 2 ms
 // without; 2,000,000 documents at most 1.5 x the time at 20,000; on the server, a median cycle at
@@ -484,7 +484,7 @@ BENCHMARK_CAPTURE(cycle, server, true, Engine::Server)
 BENCHMARK(StationCycleFour)
     ->Name("StationCycleFour/server")
     ->Arg(kLarge)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
