@@ -47,6 +47,8 @@ demo: build
 package: build
 	@cmake --build --preset default --target package
 
+# Both engines: the embedded plant folders and, when a PostgreSQL server is installed, the bench's
+# own server under build/bench-plants/ (PCR1_BENCH_ENGINES=embedded for the folders only).
 bench: build
 	@build/bin/pcr1_bench
 

@@ -14,14 +14,12 @@ namespace pcr1::bench {
 
 namespace fs = std::filesystem;
 
-namespace {
-fs::path cacheRoot() {
+fs::path cacheFolder() {
   if (const char* dir = std::getenv("PCR1_BENCH_DIR"); dir != nullptr && *dir != '\0') return dir;
   std::error_code ec;
   const auto self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::temp_directory_path() / "pcr1-bench-plants" : self.parent_path().parent_path() / "bench-plants";
 }
-} // namespace
 
 std::map<std::string, std::string> readConnectionFile(const fs::path& file) {
   std::map<std::string, std::string> out;
@@ -36,11 +34,11 @@ std::map<std::string, std::string> readConnectionFile(const fs::path& file) {
 
 fs::path benchPlant(int documents) {
   // A plant of an older schema is never reused.
-  const fs::path dir = cacheRoot() / fmt::format("demo-{}-schema{}", documents, database::plant::kSchemaVersion);
+  const fs::path dir = cacheFolder() / fmt::format("demo-{}-schema{}", documents, database::plant::kSchemaVersion);
   const fs::path complete = dir / "complete";
   if (!fs::exists(complete)) {
     fs::remove_all(dir);
-    fs::create_directories(cacheRoot());
+    fs::create_directories(cacheFolder());
     std::cerr << "building the demo plant of " << documents << " documents in " << dir << " ...\n";
     database::plant::DemoOptions options;
     options.documents = documents;

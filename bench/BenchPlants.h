@@ -19,6 +19,8 @@ inline constexpr int kHistoryDays = 365;
 inline const database::DateTime kBenchDay = database::DateTime::fromDate(2025, 6, 2);
 inline constexpr const char* kBenchWorkstation = "BENCH";
 
+// The cache folder the plants (and the bench's server cluster) are kept in.
+std::filesystem::path cacheFolder();
 // The folder of a plant of that many documents, building it on first use.
 std::filesystem::path benchPlant(int documents);
 // A connection to it as the demo login, with the company given.

@@ -14,6 +14,15 @@
 //   layer time <= 1.5 x raw time, for each lookup and plant size;
 //   layer time at 2,000,000 documents <= 1.5 x layer time at 20,000, for each lookup.
 // The raw path's own scaling is printed for comparison.
+//
+// Then both engines side by side on the 2,000,000-document plant (station_flow_bench.cpp,
+// station_cycle_bench.cpp; the server's benchmarks run on the bench's own PostgreSQL server,
+// BenchServer.h), on the median wall times (median_ms) of the best repetition:
+//   scan-to-ready of a full ear tag on the server under 3 ms;
+//   the animal cycle on the server at most 1.5 x the embedded one;
+//   four stations on one server at most 2 x one station's cycle.
+// A server benchmark that fails counts as a missed goal; one that did not run (no server here,
+// or filtered out) is shown as such.
 
 #include "BenchPlants.h"
 #include "database/Connection.h"
@@ -34,6 +43,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -200,14 +211,65 @@ public:
     // Repetitions: each one's time; with only aggregates reported, the medians.
     for (const auto& r : runs) {
       const bool usable = r.run_type == Run::RT_Iteration || r.aggregate_name == "median";
+      if (r.error_occurred) failed.insert(r.run_name.str());
       if (r.error_occurred || !usable) continue;
-      const auto [it, added] = times.emplace(r.run_name.str(), r.GetAdjustedCPUTime());
-      if (!added) it->second = std::min(it->second, r.GetAdjustedCPUTime());
+      const auto keepLeast = [](std::map<std::string, double>& into, const std::string& name, double v) {
+        const auto [it, added] = into.emplace(name, v);
+        if (!added) it->second = std::min(it->second, v);
+      };
+      keepLeast(times, r.run_name.str(), r.GetAdjustedCPUTime());
+      if (const auto m = r.counters.find("median_ms"); m != r.counters.end())
+        keepLeast(medians, r.run_name.str(), m->second.value);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
+  std::map<std::string, double> medians; // median wall time of a run's iterations, in ms
+  std::set<std::string> failed;
 };
+
+// Both engines side by side: one line per measure, its goal checked when its runs are there.
+bool checkEngines(const GoalReporter& r) {
+  constexpr const char* kScan = "ScanToReadyNumber/2000000";
+  constexpr const char* kScanServer = "ScanToReadyNumber/server/2000000/real_time";
+  constexpr const char* kCycle = "StationCycle/2000000/process_time/real_time";
+  constexpr const char* kCycleServer = "StationCycle/server/2000000/real_time";
+  constexpr const char* kFour = "StationCycleFour/server/2000000/iterations:3/real_time";
+  const auto median = [&](const char* name) -> std::optional<double> {
+    const auto it = r.medians.find(name);
+    return it == r.medians.end() ? std::nullopt : std::optional(it->second);
+  };
+  const auto ms = [](std::optional<double> v) { return v ? fmt::format("{:8.2f} ms", *v) : std::string("        --"); };
+  bool ok = true;
+  // A measure whose server run failed is missed; one that did not run is only shown.
+  const auto line = [&](const std::string& what, std::optional<double> embedded, std::optional<double> server,
+                        const std::string& ratio, const std::string& goal, std::optional<bool> met,
+                        std::initializer_list<const char*> runs) {
+    std::string verdict = met ? (*met ? "met" : "MISSED") : "not run";
+    for (const char* run : runs)
+      if (r.failed.count(run) != 0) {
+        met = false;
+        verdict = "FAILED";
+      }
+    if (met && !*met) ok = false;
+    std::cout << fmt::format("{:<40} {} {} {:>14}  {:<28} {}\n", what, ms(embedded), ms(server), ratio, goal, verdict);
+  };
+  std::cout << fmt::format("\n{:<40} {:>11} {:>11} {:>14}  {:<28} {}\n", "2,000,000 documents, median wall time",
+                           "embedded", "server", "ratio", "goal", "");
+  const auto scan = median(kScan), scanServer = median(kScanServer);
+  line("scan-to-ready, full ear tag", scan, scanServer,
+       scan && scanServer ? fmt::format("{:.2f}x", *scanServer / *scan) : "", "server under 3 ms",
+       scanServer ? std::optional(*scanServer < 3.0) : std::nullopt, {kScanServer});
+  const auto cycle = median(kCycle), cycleServer = median(kCycleServer);
+  const std::optional<double> cycleRatio = cycle && cycleServer ? std::optional(*cycleServer / *cycle) : std::nullopt;
+  line("animal cycle, one station", cycle, cycleServer, cycleRatio ? fmt::format("{:.2f}x", *cycleRatio) : "",
+       "server at most 1.5x embedded", cycleRatio ? std::optional(*cycleRatio <= 1.5) : std::nullopt, {kCycleServer});
+  const auto four = median(kFour);
+  const std::optional<double> fourRatio = four && cycleServer ? std::optional(*four / *cycleServer) : std::nullopt;
+  line("animal cycle, four stations", std::nullopt, four, fourRatio ? fmt::format("{:.2f}x of one", *fourRatio) : "",
+       "at most 2x one station", fourRatio ? std::optional(*fourRatio <= 2.0) : std::nullopt, {kFour});
+  return ok;
+}
 
 bool checkGoals(const std::map<std::string, double>& t) {
   bool ok = true;
@@ -267,6 +329,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const bool met = checkGoals(reporter.times);
+  const bool engines = checkEngines(reporter);
   std::cout << std::flush;
-  return met ? 0 : 1;
+  return met && engines ? 0 : 1;
 }

@@ -18,11 +18,18 @@
 // When a lot's documents are used up, the cycle's registrations are deleted with the timers
 // stopped and the documents read again.
 //
+// On the server database (BenchServer.h) the cycle runs on the run's writable copy of the
+// 2,000,000-document plant, over the Unix socket with durable commits: StationCycle/server with
+// one station, StationCycleFour/server with four stations (threads, a connection each) confirming
+// back to back on the same lot, each its own share of the documents, three rounds through it.
+//
 // Goals (lookup_bench.cpp checks them): a cycle under 5 ms with the correlation and under 2 ms
-// without; 2,000,000 documents at most 1.5 x the time at 20,000. Counters: median_ms and
+// without; 2,000,000 documents at most 1.5 x the time at 20,000; on the server, a median cycle at
+// most 1.5 x the embedded one's, and with four stations at most 2 x one station's. Counters: median_ms and
 // max_ms, the wall time of the cycles; history_rows per cycle.
 
 #include "BenchPlants.h"
+#include "BenchServer.h"
 
 #include "database/Query.h"
 #include "database/Settings.h"
@@ -37,6 +44,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +54,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -55,6 +66,12 @@ namespace fs = std::filesystem;
 using namespace pcr1;
 
 constexpr int kEmpresa = 2;
+constexpr int kLarge = 2'000'000;
+constexpr int kStations = 4;
+// Cycles each of the four stations runs (fewer when the lot has fewer documents).
+constexpr std::size_t kCyclesPerStation = 60;
+
+enum class Engine { Embedded, Server };
 
 struct NoHost : station::StationHost {
   void ProcessMessages() override {}
@@ -88,14 +105,21 @@ struct Station {
 
 // One size's copy of the bench plant, its lot, its documents and a station per variant.
 struct CyclePlant {
-  fs::path dir;
+  fs::path dir;       // the copy's folder; on the server, its settings and printer ports only
+  std::string server; // the server copy's address, or empty
+  int documents = 0;
   std::unique_ptr<database::Connection> admin;
   std::vector<std::pair<std::string, database::Value>> serviceRow; // the service row, column by column
   double lot = 0;
   std::vector<std::string> numbers; // the lot's documents, none registered at the start
   std::size_t next = 0;
-  database::Value lastDemoRegistration; // registrations above it are the cycle's
-  std::map<bool, std::unique_ptr<Station>> stations;
+  database::Value lastDemoRegistration;                              // registrations above it are the cycle's
+  std::map<std::pair<bool, int>, std::unique_ptr<Station>> stations; // by service variant and number
+
+  std::unique_ptr<database::Connection> connect() const {
+    if (server.empty()) return bench::connectBenchPlant(dir, kEmpresa);
+    return bench::BenchServer::get()->connect(server, documents, kEmpresa);
+  }
 
   ~CyclePlant() {
     stations.clear();
@@ -147,7 +171,7 @@ struct CyclePlant {
 struct Bench {
   WorkFolder work;
   std::unique_ptr<standin::EcoTraceStandin> service;
-  std::map<int, std::unique_ptr<CyclePlant>> plants;
+  std::map<std::pair<int, Engine>, std::unique_ptr<CyclePlant>> plants;
 
   Bench() {
     standin::StandinConfig config;
@@ -161,33 +185,49 @@ struct Bench {
   }
 };
 
-Bench& bench() {
-  static Bench b;
-  return b;
-}
-
-CyclePlant& plantOf(int documents) {
-  Bench& b = bench();
-  auto& slot = b.plants[documents];
-  if (slot) return *slot;
-  const fs::path source = bench::benchPlant(documents);
-  auto p = std::make_unique<CyclePlant>();
-  p->dir = b.work.dir / fmt::format("demo-{}", documents);
-  fs::copy(source, p->dir, fs::copy_options::recursive);
-  // On disk before the first cycle: the first commit would otherwise wait for the whole copy.
-  for (const auto& f : fs::directory_iterator(p->dir)) {
+// A copy of the cached plant folder with its own settings and login file (label ports write into
+// its printer folder), on disk before the first cycle: the first commit would otherwise wait
+// for the whole copy.
+void copyFolder(const fs::path& source, const fs::path& dir, const std::string& rolePassword) {
+  fs::copy(source, dir, fs::copy_options::recursive);
+  for (const auto& f : fs::directory_iterator(dir)) {
     if (!f.is_regular_file()) continue;
     const int fd = ::open(f.path().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("cannot flush " + f.path().string());
     ::close(fd);
   }
-  // The copy's own settings and login file: label ports write into its printer folder.
-  const auto rolePassword = database::Settings::loadFile(source / "pcr1.conf").rolePassword.value();
-  database::plant::writePlantSettings(p->dir, rolePassword, true);
+  database::plant::writePlantSettings(dir, rolePassword, true);
   const auto login = bench::readConnectionFile(source / "demo.conn");
-  database::plant::writeConnectionFile(p->dir / "demo.conn", p->dir, login.at("USER NAME"), login.at("PASSWORD"), 1);
+  database::plant::writeConnectionFile(dir / "demo.conn", dir, login.at("USER NAME"), login.at("PASSWORD"), 1);
+}
+
+Bench& bench() {
+  static Bench b;
+  return b;
+}
+
+// Null when the engine cannot run here (no server).
+CyclePlant* plantOf(int documents, Engine engine = Engine::Embedded) {
+  Bench& b = bench();
+  bench::BenchServer* server = engine == Engine::Server ? bench::BenchServer::get() : nullptr;
+  if (engine == Engine::Server && server == nullptr) return nullptr;
+  auto& slot = b.plants[{documents, engine}];
+  if (slot) return slot.get();
+  const fs::path source = bench::benchPlant(documents);
+  auto p = std::make_unique<CyclePlant>();
+  p->documents = documents;
+  const auto rolePassword = database::Settings::loadFile(source / "pcr1.conf").rolePassword.value();
+  if (server != nullptr) {
+    p->server = server->writablePlant(documents);
+    p->dir = b.work.dir / fmt::format("server-{}", documents);
+    fs::create_directories(p->dir);
+    database::plant::writePlantSettings(p->dir, rolePassword, true);
+  } else {
+    p->dir = b.work.dir / fmt::format("demo-{}", documents);
+    copyFolder(source, p->dir, rolePassword);
+  }
   setenv("ClientName", bench::kBenchWorkstation, 1);
-  p->admin = bench::connectBenchPlant(p->dir, kEmpresa);
+  p->admin = p->connect();
 
   database::Query(*p->admin, "UPDATE VORTA_MAT.INTEGRACAO_API SET URL = :URL WHERE NOME = 'ECOTRACE'")
       .bindText("URL", b.service->baseUrl())
@@ -236,16 +276,17 @@ CyclePlant& plantOf(int documents) {
     for (; !q.eof(); q.next()) p->numbers.push_back(q.field(0).asText());
   }
   slot = std::move(p);
-  return *slot;
+  return slot.get();
 }
 
-// The station of that variant, opened with the service row present or not, on the lot.
-Station& stationOf(CyclePlant& p, bool service) {
-  auto& slot = p.stations[service];
+// The station of that variant (and number, for several on one plant), opened with the service
+// row present or not, on the lot.
+Station& stationOf(CyclePlant& p, bool service, int number = 0) {
+  auto& slot = p.stations[{service, number}];
   if (slot) return *slot;
   p.setService(service);
   auto s = std::make_unique<Station>();
-  s->db = bench::connectBenchPlant(p.dir, kEmpresa);
+  s->db = p.connect();
   s->form = std::make_unique<station::TF_PontoControleRastreabilidade1>(*s->db, s->dialogs, s->host);
   s->form->FormShow();
   s->form->SetText(s->form->edtDataAbate, bench::kBenchDay.toBr());
@@ -276,9 +317,14 @@ private:
   std::optional<std::string> previous_;
 };
 
-void cycle(benchmark::State& state, bool service) {
+void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedded) {
   const int documents = static_cast<int>(state.range(0));
-  CyclePlant& p = plantOf(documents);
+  CyclePlant* plant = plantOf(documents, engine);
+  if (plant == nullptr) {
+    state.SkipWithError("no server database here");
+    return;
+  }
+  CyclePlant& p = *plant;
   const ConfigFor config(p.dir / "pcr1.conf");
   Station& s = stationOf(p, service);
   auto& f = *s.form;
@@ -339,6 +385,82 @@ void cycle(benchmark::State& state, bool service) {
 void StationCycle(benchmark::State& state) { cycle(state, true); }
 void StationCycleNoService(benchmark::State& state) { cycle(state, false); }
 
+// Four stations on the server confirming back to back: each its own connection and thread,
+// started together, each through its share of the lot (every fourth document). The cycles'
+// wall times, all stations together, give median_ms and max_ms.
+void StationCycleFour(benchmark::State& state) {
+  CyclePlant* plant = plantOf(static_cast<int>(state.range(0)), Engine::Server);
+  if (plant == nullptr) {
+    state.SkipWithError("no server database here");
+    return;
+  }
+  CyclePlant& p = *plant;
+  const ConfigFor config(p.dir / "pcr1.conf");
+  std::vector<Station*> stations;
+  for (int i = 0; i < kStations; ++i) stations.push_back(&stationOf(p, true, i));
+  p.setService(true);
+  p.reset();
+  const std::size_t cycles = std::min(kCyclesPerStation, p.numbers.size() / kStations);
+  if (cycles == 0 || !stations.front()->form->operacaoTela.selecionouLoteAbate) {
+    state.SkipWithError("no lot with documents selected");
+    return;
+  }
+  bench().service->clearRequests();
+
+  std::vector<std::vector<double>> ms(kStations);
+  std::vector<std::string> failures(kStations);
+  long long registrations = 0, history = 0;
+  for (auto _ : state) {
+    std::barrier start(kStations);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kStations; ++i)
+      threads.emplace_back([&, i] {
+        auto& f = *stations[static_cast<std::size_t>(i)]->form;
+        auto& times = ms[static_cast<std::size_t>(i)];
+        start.arrive_and_wait();
+        for (std::size_t k = 0; k < cycles; ++k) {
+          const auto begin = std::chrono::steady_clock::now();
+          f.ComDataPacketPacket(p.numbers[k * kStations + static_cast<std::size_t>(i)]);
+          f.ComDataPacketPacket("F5");
+          f.ComDataPacketPacket("F6");
+          f.ComDataPacketPacket("900000");
+          times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+          if (f.lblMensagem.caption != "CONFIRMADO!") {
+            failures[static_cast<std::size_t>(i)] = fmt::format("station {} not confirmed: {} {}", i + 1,
+                                                                f.lblMensagem.caption, f.lblMensagemTecnica.caption);
+            return;
+          }
+        }
+      });
+    for (auto& t : threads) t.join();
+    state.PauseTiming();
+    const auto [r, h] = p.reset();
+    registrations += r;
+    history += h;
+    state.ResumeTiming();
+  }
+  for (const auto& failure : failures)
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      return;
+    }
+  std::vector<double> all;
+  for (const auto& times : ms) all.insert(all.end(), times.begin(), times.end());
+  if (static_cast<long long>(all.size()) != registrations) {
+    state.SkipWithError("the stations' registrations do not match their confirmations");
+    return;
+  }
+  if (bench().service->requests("/abate/correlacionamento").size() != all.size())
+    state.SkipWithError("the service did not get one correlation per cycle");
+  bench().service->clearRequests();
+  std::sort(all.begin(), all.end());
+  state.counters["median_ms"] = all[all.size() / 2];
+  state.counters["max_ms"] = all.back();
+  state.counters["cycles"] = static_cast<double>(all.size());
+  state.counters["history_rows"] = static_cast<double>(history) / static_cast<double>(registrations);
+  state.SetLabel(fmt::format("median {:.2f} ms", all[all.size() / 2]));
+}
+
 // Process CPU time, so the stand-in's share of the correlation counts; the wall time of a
 // cycle, the disk's flush included, is in median_ms.
 BENCHMARK(StationCycle)
@@ -353,5 +475,17 @@ BENCHMARK(StationCycleNoService)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
+// On the server the wall time is the measure: the server's work is not the process's CPU time.
+BENCHMARK_CAPTURE(cycle, server, true, Engine::Server)
+    ->Name("StationCycle/server")
+    ->Arg(kLarge)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(StationCycleFour)
+    ->Name("StationCycleFour/server")
+    ->Arg(kLarge)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

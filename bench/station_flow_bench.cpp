@@ -1,9 +1,12 @@
 // Scan-to-ready: a reader delivers an ear tag in the ear-tag step and the station shows the
 // animal (document lookup, duplicate checks, pre-slaughter list, pen registration, rules,
 // colours), on demo plants with a year of registrations. Full 15-digit numbers and six-character
-// short codes, on 20,000 and 2,000,000 documents.
+// short codes, on 20,000 and 2,000,000 documents; on the server database (BenchServer.h), the same
+// scans on its copy of the 2,000,000-document plant over the Unix socket, timed on the wall clock
+// (the server's work is not the process's CPU time). Counter median_ms: the median scan's wall time.
 
 #include "BenchPlants.h"
+#include "BenchServer.h"
 
 #include "database/Query.h"
 #include "station/ScriptedDialogs.h"
@@ -11,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -35,14 +40,20 @@ struct Station {
   std::vector<std::string> numeros; // unslaughtered documents of the lot in progress
 };
 
-Station& stationOf(int documents) {
-  static std::map<int, std::unique_ptr<Station>> stations;
-  auto& slot = stations[documents];
-  if (slot) return *slot;
+enum class Engine { Embedded, Server };
+
+// Null when the engine cannot run here (no server).
+Station* stationOf(int documents, Engine engine) {
+  static std::map<std::pair<int, Engine>, std::unique_ptr<Station>> stations;
+  auto& slot = stations[{documents, engine}];
+  if (slot) return slot.get();
+  bench::BenchServer* server = engine == Engine::Server ? bench::BenchServer::get() : nullptr;
+  if (engine == Engine::Server && server == nullptr) return nullptr;
   slot = std::make_unique<Station>();
   Station& s = *slot;
   setenv("ClientName", bench::kBenchWorkstation, 1);
-  s.db = bench::connectBenchPlant(bench::benchPlant(documents));
+  s.db = server != nullptr ? server->connect(server->plant(documents), documents)
+                           : bench::connectBenchPlant(bench::benchPlant(documents));
   s.form = std::make_unique<station::TF_PontoControleRastreabilidade1>(*s.db, s.dialogs, s.host);
   s.form->FormShow();
   // The demo's slaughter day, and its lot from the schedule.
@@ -59,24 +70,36 @@ Station& stationOf(int documents) {
                     " LIMIT 200");
   q.bind("LOTE", s.form->RegistroAbate.idLoteAbate).open();
   for (; !q.eof(); q.next()) s.numeros.push_back(q.field(0).asText());
-  return s;
+  return &s;
 }
 
-void scanToReady(benchmark::State& state, bool codigoCurto) {
-  Station& s = stationOf(static_cast<int>(state.range(0)));
+void scanToReady(benchmark::State& state, bool codigoCurto, Engine engine = Engine::Embedded) {
+  Station* estacao = stationOf(static_cast<int>(state.range(0)), engine);
+  if (estacao == nullptr) {
+    state.SkipWithError("no server database here");
+    return;
+  }
+  Station& s = *estacao;
   if (s.numeros.empty()) {
     state.SkipWithError("no unslaughtered document in the day's lot");
     return;
   }
   std::size_t i = 0;
   int lidos = 0;
+  std::vector<double> ms;
   for (auto _ : state) {
     const std::string& numero = s.numeros[i++ % s.numeros.size()];
+    const std::string lido = codigoCurto ? numero.substr(9, 6) : numero;
+    const auto inicio = std::chrono::steady_clock::now();
     s.form->operacaoTela.atalhoAcionado = station::VK_F2;
-    s.form->ComDataPacketPacket(codigoCurto ? numero.substr(9, 6) : numero);
+    s.form->ComDataPacketPacket(lido);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
     lidos += s.form->operacaoTela.leuBrinco ? 1 : 0;
   }
   state.counters["accepted"] = benchmark::Counter(lidos, benchmark::Counter::kAvgIterations);
+  if (ms.empty()) return;
+  std::nth_element(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
 }
 
 void ScanToReadyNumber(benchmark::State& state) { scanToReady(state, false); }
@@ -84,5 +107,10 @@ void ScanToReadyShortCode(benchmark::State& state) { scanToReady(state, true); }
 
 BENCHMARK(ScanToReadyNumber)->Arg(20'000)->Arg(2'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScanToReadyShortCode)->Arg(20'000)->Arg(2'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(scanToReady, server, false, Engine::Server)
+    ->Name("ScanToReadyNumber/server")
+    ->Arg(2'000'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
