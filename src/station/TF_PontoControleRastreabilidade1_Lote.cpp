@@ -26,22 +26,18 @@ void TF_PontoControleRastreabilidade1::AtualizaSequenciasGeradas() {
   const auto data = database::DateTime::parseBr(edtDataAbate.text);
   database::Query q(
       connection_,
-      "select r.sequencia_abate, la.Sequencia as numero_lote, r.numero_brinco, d.sigla,\n"
+      // One pass over the day's registrations: a lot without a destination shows no acronym, any
+      // other row needs its destination. (Two branches joined by UNION ALL made the server scan
+      // every lot of the plant looking for those without one.)
+      "select r.sequencia_abate, la.Sequencia as numero_lote, r.numero_brinco,\n"
+      "       case when la.id_destino_abate is null then '' else d.sigla end as sigla,\n"
       "       r.id_registro_abate, la.id_lote_abate, r.idade_meses, i.descricao as idade_descricao, r.sexo\n"
       "  from VORTA_PEC.REGISTRO_ABATE r\n"
       "  join VORTA_PEC.IDADE i on i.id_idade = r.id_idade\n"
       "  join VORTA_PEC.LOTE_ABATE la on la.id_lote_abate = r.id_lote_abate\n"
-      "  join VORTA_PEC.DESTINO_ABATE d on d.id_destino_abate = nvl(r.PROCEDENCIA_CALHA, la.id_destino_abate)\n"
+      "  left join VORTA_PEC.DESTINO_ABATE d on d.id_destino_abate = nvl(r.PROCEDENCIA_CALHA, la.id_destino_abate)\n"
       " where r.codigo_empresa = :codigo_empresa and r.data_abate = :data_abate\n"
-      "   and la.id_destino_abate is not null\n"
-      "union all\n"
-      "select r.sequencia_abate, la.Sequencia as numero_lote, r.numero_brinco, '' as sigla,\n"
-      "       r.id_registro_abate, la.id_lote_abate, r.idade_meses, i.descricao as idade_descricao, r.sexo\n"
-      "  from VORTA_PEC.REGISTRO_ABATE r\n"
-      "  join VORTA_PEC.IDADE i on i.id_idade = r.id_idade\n"
-      "  join VORTA_PEC.LOTE_ABATE la on la.id_lote_abate = r.id_lote_abate\n"
-      " where r.codigo_empresa = :codigo_empresa and r.data_abate = :data_abate\n"
-      "   and la.id_destino_abate is null\n"
+      "   and (la.id_destino_abate is null or d.id_destino_abate is not null)\n"
       " order by 5 desc");
   q.bindFloat("codigo_empresa", Parametros.defaultCompany.asFloat());
   if (data)

@@ -75,9 +75,13 @@ PgLink::PgLink(const std::string& endereco, const Login& login) {
     chaves.push_back(chave);
     valores.push_back(textos.emplace_back(std::move(valor)).c_str());
   };
-  // The server splits options at blanks: the list goes without them.
+  // The server splits options at blanks: the list goes without them. The plant's working set
+  // (the day's lots, documents and registrations) stays in the server's memory, where an index
+  // lookup costs little more than reading on: without saying so, the planner prices it for a
+  // spinning disk and scans whole tables for a day's few rows.
   std::string opcoes = std::string("-c search_path=") + kSearchPath;
   opcoes.erase(std::remove(opcoes.begin() + 3, opcoes.end(), ' '), opcoes.end());
+  opcoes += " -c random_page_cost=1.1";
   const std::string sslmode = "verify-full";
   poe("dbname", e.endereco);
   if (!login.usuario.empty()) poe("user", login.usuario);
