@@ -20,7 +20,7 @@ build: configure
 # PostgreSQL server made for the run (scripts/with-private-postgres).
 test: package
 	@cd build && ctest --output-on-failure -j $(JOBS)
-	@scripts/with-private-postgres ctest --test-dir build --output-on-failure -j $(JOBS) -R '^(PostgresBackend|PlantServer|ParametrosNomeados)'
+	@scripts/with-private-postgres ctest --test-dir build --output-on-failure -j $(JOBS) -R '^(PostgresBackend|PlantServer|ParametrosNomeados|EnderecoServidor)'
 
 # The suite with every test plant on a private PostgreSQL server instead of a plant folder.
 test-postgres: package
@@ -31,6 +31,7 @@ test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/with-private-postgres ctest --test-dir build-asan --output-on-failure -j $(JOBS) -R '^(PostgresBackend|PlantServer|ParametrosNomeados|EnderecoServidor)'
 
 demo: build
 	@rm -rf $(DEMO_DIR)

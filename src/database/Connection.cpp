@@ -154,7 +154,12 @@ void Connection::begin() {
 void Connection::commit() {
   // The flag goes whatever the outcome: a failed commit leaves nothing open on the engine.
   transacaoAberta_ = false;
-  backend().commit();
+  if (!backend_) throw DatabaseError("Connection is closed");
+  // A session lost under the transaction took it along: committing on a new one would say
+  // "committed" of nothing.
+  if (backend_->perdida())
+    throw DatabaseError("Conexão com o servidor de banco de dados perdida: a transação foi desfeita.");
+  backend_->commit();
   redoOnRollback_.clear();
   for (auto& work : deferredAfterCommit_) deferred_.push_back(std::move(work));
   deferredAfterCommit_.clear();

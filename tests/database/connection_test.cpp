@@ -222,3 +222,37 @@ TEST_F(ConnectionTest, WritesSurvivingRollbackCostNoCommitOfTheirOwn) {
   write();
   EXPECT_EQ(rows(), 3) << "outside a transaction: at once";
 }
+
+// The server ends the station's session (a restart, an administrator): the statement running says
+// so, a transaction cut that way is refused until the station rolls it back and leaves nothing,
+// and the next action works on a new session with the company the station had.
+TEST_F(ConnectionTest, ASessionTheServerEndsIsSaidUndoneAndMadeAgainOnTheNextAction) {
+  if (!plant.onServer()) GTEST_SKIP() << "a server's session";
+  auto encerra = [&] {
+    const Value pid = Query(*db, "SELECT pg_backend_pid() P FROM DUAL").open().field(0);
+    plant.query("SELECT pg_terminate_backend(?1::int)", {pid});
+  };
+  Query(*db, "SELECT SET_EMPRESA(2) FROM DUAL").open();
+  encerra();
+  try {
+    Query(*db, "SELECT 1 FROM DUAL").open();
+    FAIL() << "a statement on an ended session must fail";
+  } catch (const DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("perdida"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Query(*db, "SELECT GET_EMPRESA() E FROM DUAL").open().field(0), Value(2)) << "the company comes back";
+
+  db->begin();
+  Query(*db, "INSERT INTO VORTA_PEC.RACA (ID_RACA, DESCRICAO) VALUES (77, 'CORTADA')").execSql();
+  encerra();
+  EXPECT_THROW(Query(*db, "INSERT INTO VORTA_PEC.RACA (ID_RACA, DESCRICAO) VALUES (78, 'SOZINHA')").execSql(),
+               DatabaseError);
+  EXPECT_THROW(Query(*db, "SELECT 1 FROM DUAL").open(), DatabaseError) << "nothing runs before the rollback";
+  EXPECT_THROW(db->commit(), DatabaseError);
+  db->rollback();
+  EXPECT_EQ(Query(*db, "SELECT COUNT(*) N FROM VORTA_PEC.RACA WHERE ID_RACA IN (77, 78)").open().field(0), Value(0));
+  db->begin();
+  Query(*db, "INSERT INTO VORTA_PEC.RACA (ID_RACA, DESCRICAO) VALUES (77, 'DE NOVO')").execSql();
+  db->commit();
+  EXPECT_EQ(plant.scalar("SELECT DESCRICAO FROM VORTA_PEC.RACA WHERE ID_RACA = 77"), Value("DE NOVO"));
+}

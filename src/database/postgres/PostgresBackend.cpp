@@ -318,6 +318,8 @@ public:
   }
 
   void commit() override {
+    if (PQtransactionStatus(servidor_->link.get()) == PQTRANS_IDLE)
+      throw DatabaseError("Não há transação aberta para confirmar.");
     // A transaction in which a statement failed cannot commit: the server would answer a COMMIT
     // with a rollback and no error, and the caller would take it for a commit.
     if (PQtransactionStatus(servidor_->link.get()) == PQTRANS_INERROR) {
