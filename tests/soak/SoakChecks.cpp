@@ -28,6 +28,12 @@ struct Registro {
   bool temDia = false;
 };
 
+PlantSnapshot fotografia(SoakPlant& plant) {
+  if (!plant.noServidor()) return snapshot(plant.dir());
+  auto servidor = plant.administrador();
+  return snapshot(servidor);
+}
+
 } // namespace
 
 Antes antesDoTurno(SoakPlant& plant) {
@@ -40,7 +46,7 @@ Antes antesDoTurno(SoakPlant& plant) {
                           .open()
                           .field(0)
                           .asInteger();
-  a.tabelas = snapshot(plant.dir());
+  a.tabelas = fotografia(plant);
   return a;
 }
 
@@ -138,6 +144,16 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
       viola(fmt::format("date {}: document {} registered {} times", d.field(0).asText(), d.field(1).asText(),
                         d.field(2).asText()));
   }
+  // Each confirmation takes the day's next sequence: the run's follow one another without a gap,
+  // whatever the faults undid on the way.
+  if (!porId.empty()) {
+    std::set<long long> sequencias;
+    for (const auto& [id, g] : porId) sequencias.insert(g.sequencia);
+    const long long faixa = *sequencias.rbegin() - *sequencias.begin() + 1;
+    if (faixa != static_cast<long long>(sequencias.size()))
+      viola(fmt::format("the run's sequences {}..{} hold {} of {} numbers: a gap", *sequencias.begin(),
+                        *sequencias.rbegin(), sequencias.size(), faixa));
+  }
 
   // The service: a correlation is delivered when an HTTP success status reached the client
   // before its time-out, whatever the body says ("success": false or a reply that is not JSON
@@ -205,7 +221,8 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
   r.contagem["registrations whose order cannot make a report (reported empty)"] = semRelatorio;
   const auto contagem = journal.contagem();
   const auto conta = [&](const char* k) { return contagem.count(k) ? contagem.at(k) : 0; };
-  const long long mortesNoCommit = conta("kills during a confirmation") + conta("deaths at fault points");
+  const long long mortesNoCommit = conta("kills during a confirmation") + conta("deaths at fault points") +
+                                   conta("confirmations cut by a lost session");
   r.contagem["correlations the service holds for a registration a death rolled back"] = orfas;
   if (reenviadas + orfas > mortesNoCommit) {
     viola(fmt::format("{} correlations sent again and {} held by the service only, more than the {} deaths during "
@@ -215,7 +232,7 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
   }
 
   // Nothing else written.
-  const PlantSnapshot depois = snapshot(plant.dir());
+  const PlantSnapshot depois = fotografia(plant);
   for (const auto& [tabela, hash] : depois) {
     const auto it = antes.tabelas.find(tabela);
     if (it != antes.tabelas.end() && it->second == hash) continue;
@@ -225,7 +242,8 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
     if (!depois.count(tabela)) viola("table " + tabela + " is gone");
 
   for (const auto& [k, v] : contagem)
-    if (k.rfind("station ended on its own", 0) == 0) viola(fmt::format("{} ({} times)", k, v));
+    if (k.rfind("station ended on its own", 0) == 0 || k.rfind("broken: ", 0) == 0)
+      viola(fmt::format("{} ({} times)", k, v));
   return r;
 }
 

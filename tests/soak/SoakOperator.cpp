@@ -1,13 +1,19 @@
 #include "SoakOperator.h"
 
+#include "database/DatabaseError.h"
 #include "database/Query.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace pcr1::soak {
 
@@ -21,6 +27,48 @@ constexpr const char* kFaultPoints[] = {"confirmacao-apos-insercao", "confirmaca
 struct Morte {};
 
 bool comecaCom(const std::string& s, const std::string& prefixo) { return s.rfind(prefixo, 0) == 0; }
+
+// How long an operator keeps trying an action the server plant refused for a lost session: a
+// restarted server takes a second or two to come back.
+constexpr int kTentativasNaQueda = 60;
+constexpr auto kPausaNaQueda = std::chrono::milliseconds(250);
+
+// What the station shows for the event: its message lines and the dialogs it opened.
+std::string oQueDisse(const nlohmann::json& s) {
+  std::string t = s.value("message", "") + " / " + s.value("technical", "");
+  if (s.contains("dialogs"))
+    for (const auto& d : s["dialogs"]) t += " / " + d.value("text", "");
+  return t;
+}
+
+bool falaDeSessaoPerdida(const std::string& t) {
+  return t.find("Conexão com o servidor de banco de dados perdida") != std::string::npos ||
+         t.find("Não foi possível conectar ao servidor de banco de dados") != std::string::npos;
+}
+
+bool falaDeBloqueio(const std::string& t) {
+  for (const char* e :
+       {"lock timeout", "deadlock", "could not serialize", "database is locked", "ORA-00054", "ORA-00060", "bloqueio"})
+    if (t.find(e) != std::string::npos) return true;
+  return false;
+}
+
+// Actions an operator may repeat as they are: taking the lot, the field of the reader.
+bool repetivel(const std::string& acao) { return acao == "key F3" || acao == "key F2" || acao == "key F10"; }
+
+// Runs a shell command (the test server's own restart command) and waits for it.
+int executa(const std::string& comando) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", comando.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace
 
@@ -45,13 +93,16 @@ int SoakOperator::passo() const { return s_.value("step", 0); }
 nlohmann::json SoakOperator::ev(const std::string& line) {
   ++evento_;
   if (evento_ == matarNoEvento_) morre(line, false);
-  try {
-    s_ = station_.event(line);
-  } catch (const StationEnded& e) {
-    terminou(e.what());
+  for (int vez = 1;; ++vez) {
+    try {
+      s_ = station_.event(line);
+    } catch (const StationEnded& e) {
+      terminou(e.what());
+    }
+    if (s_.contains("error")) throw std::runtime_error("the host refused the event '" + line + "': " + s_.dump());
+    if (!sessaoPerdida(line) || !repetivel(line) || vez == kTentativasNaQueda) return s_;
+    std::this_thread::sleep_for(kPausaNaQueda);
   }
-  if (s_.contains("error")) throw std::runtime_error("the host refused the event '" + line + "': " + s_.dump());
-  return s_;
 }
 
 nlohmann::json SoakOperator::scan(const std::string& code, bool torn) {
@@ -61,7 +112,86 @@ nlohmann::json SoakOperator::scan(const std::string& code, bool torn) {
   } catch (const StationEnded& e) {
     terminou(e.what());
   }
+  sessaoPerdida("scan");
   return s_;
+}
+
+bool SoakOperator::sessaoPerdida(const std::string& acao) {
+  if (setup_.loginServidor.empty()) return false;
+  const std::string disse = oQueDisse(s_);
+  if (falaDeBloqueio(disse)) {
+    journal_.conta("broken: a lock error reached the operator");
+    std::cerr << "station " << setup_.estacao << ", " << acao << ": " << disse << "\n";
+  }
+  if (!falaDeSessaoPerdida(disse)) return false;
+  journal_.conta("state lines telling of a lost session");
+  return true;
+}
+
+int SoakOperator::terminaSessoes(bool soNaTransacao) {
+  const database::Value login(setup_.loginServidor);
+  const std::string sql =
+      std::string("SELECT pg_terminate_backend(pid) FROM pg_stat_activity\n"
+                  " WHERE datname = current_database() AND usename = $1 AND application_name = 'pcr1'") +
+      (soNaTransacao ? " AND xact_start IS NOT NULL" : "");
+  // Another operator may be restarting the server right now.
+  for (int vez = 1;; ++vez) {
+    try {
+      if (!admin_ || !admin_->conectado())
+        admin_ = std::make_unique<database::postgres::PgLink>(plant_.administrador());
+      return static_cast<int>(admin_->consulta(sql, std::span(&login, 1)).size());
+    } catch (const database::DatabaseError&) {
+      admin_.reset();
+      if (vez == kTentativasNaQueda) throw;
+      std::this_thread::sleep_for(kPausaNaQueda);
+    }
+  }
+}
+
+void SoakOperator::falhaEntreAnimais(FalhaDoServidor f) {
+  if (f == FalhaDoServidor::Reinicio) {
+    journal_.conta("server restarts");
+    if (executa(setup_.reiniciaServidor + " restart -m fast -w >/dev/null") != 0)
+      throw std::runtime_error("the test server did not restart");
+  } else if (terminaSessoes(false) > 0) {
+    journal_.conta("sessions ended between animals");
+  } else {
+    journal_.conta("terminations between animals that found no session");
+    return;
+  }
+  // The operator takes the lot again: the station tells of the lost session and goes on.
+  ++evento_;
+  try {
+    s_ = station_.event("key F3");
+  } catch (const StationEnded& e) {
+    terminou(e.what());
+  }
+  if (sessaoPerdida("key F3 after a lost session"))
+    journal_.conta("lost sessions the station told of at the next lot taken");
+  else
+    journal_.conta("lost sessions the station did not tell of at the next lot taken");
+  ev("key F3");
+  ev("key F2");
+  loteDoF3_ = texto("lblDescricaoLote");
+}
+
+void SoakOperator::confirmaCortando() {
+  // F12, and the station's session ended as soon as its confirmation holds a transaction open.
+  ++evento_;
+  station_.send("key F12");
+  int cortadas = 0;
+  const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (cortadas == 0 && std::chrono::steady_clock::now() < ate) {
+    cortadas = terminaSessoes(true);
+    if (cortadas == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  journal_.conta(cortadas > 0 ? "sessions ended inside a confirmation" : "confirmations that ended before their cut");
+  try {
+    s_ = station_.answer();
+  } catch (const StationEnded& e) {
+    terminou(e.what());
+  }
+  sessaoPerdida("key F12 cut");
 }
 
 void SoakOperator::terminou(const std::string& como) {
@@ -115,10 +245,18 @@ void SoakOperator::comeca() {
 }
 
 bool SoakOperator::registrado(const std::string& cracha) {
-  database::Query q(*db_,
-                    "SELECT COUNT(*) FROM VORTA_PEC.REGISTRO_ABATE WHERE CRACHA = :CRACHA AND DATA_ABATE = :DATA");
-  q.bindText("CRACHA", cracha).bind("DATA", database::Value(plant_.dia())).open();
-  return q.field(0).asInteger() > 0;
+  // The soak's own session goes with a restarted server too: it reconnects on the next try.
+  for (int vez = 1;; ++vez) {
+    try {
+      database::Query q(*db_,
+                        "SELECT COUNT(*) FROM VORTA_PEC.REGISTRO_ABATE WHERE CRACHA = :CRACHA AND DATA_ABATE = :DATA");
+      q.bindText("CRACHA", cracha).bind("DATA", database::Value(plant_.dia())).open();
+      return q.field(0).asInteger() > 0;
+    } catch (const database::DatabaseError&) {
+      if (vez == kTentativasNaQueda) throw;
+      std::this_thread::sleep_for(kPausaNaQueda);
+    }
+  }
 }
 
 void SoakOperator::quebraImpressora() {
@@ -139,7 +277,20 @@ void SoakOperator::consertaImpressora() {
 
 void SoakOperator::trabalha() {
   abre(false);
-  while (restantes_.fetch_sub(1) > 0) {
+  for (long long n = restantes_.fetch_sub(1); n > 0; n = restantes_.fetch_sub(1)) {
+    cortarConfirmacao_ = false;
+    if (const auto f = setup_.falhas.find(n); f != setup_.falhas.end()) {
+      if (f->second == FalhaDoServidor::SessaoNaConfirmacao) {
+        cortarConfirmacao_ = true;
+      } else {
+        try {
+          falhaEntreAnimais(f->second);
+        } catch (const Morte&) {
+          journal_.conta("restarts");
+          abre(true);
+        }
+      }
+    }
     service_.talvezFalhe();
     Animal a;
     a.estacao = setup_.estacao;
@@ -320,9 +471,26 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
   // The confirmation; a service that does not answer, or a plant busy with the other
   // station, gets the operator's F12 again.
   evento_ = std::max(evento_, 999);
-  ev("key F12");
+  if (cortarConfirmacao_ && matarNoEvento_ != evento_ + 1) {
+    cortarConfirmacao_ = false;
+    confirmaCortando();
+  } else {
+    ev("key F12");
+  }
+  bool cortada = false;
   for (int tentativa = 1;; ++tentativa) {
     const std::string msg = s_.value("message", ""), tecnica = s_.value("technical", "");
+    // A confirmation whose session the server lost was undone there; the station says so and
+    // keeps the animal on the screen, to be confirmed again.
+    if (!setup_.loginServidor.empty() && falaDeSessaoPerdida(oQueDisse(s_)) && tentativa < kTentativasNaQueda) {
+      if (!cortada) journal_.conta("confirmations cut by a lost session");
+      cortada = true;
+      if (texto("edtCracha") != a.cracha)
+        journal_.conta("broken: a confirmation cut by a lost session did not keep the animal on the screen");
+      std::this_thread::sleep_for(kPausaNaQueda);
+      ev("key F12");
+      continue;
+    }
     if (msg == "CONFIRMADO!") {
       a.desfecho = Desfecho::Confirmado;
       break;
@@ -355,6 +523,10 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
     debug("F12");
     break;
   }
+  if (cortada)
+    journal_.conta(a.desfecho == Desfecho::Abandonado
+                       ? "broken: a confirmation cut by a lost session could not be confirmed again"
+                       : "confirmations cut by a lost session and confirmed again");
   return Resultado::Feito;
 }
 
