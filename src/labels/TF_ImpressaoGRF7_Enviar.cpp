@@ -23,7 +23,7 @@ const char* const kRegistraEnvio =
     "   data_impressao, usuario_impressao, estacao_trabalho, porta_impressao)\n"
     "VALUES\n"
     "  (NEXTVAL('VORTA_PCP.SQ_ARQUIVOS_GRF_IMPRESSAO'), :id_arquivos_grf, :descricao_pacote, :nome_arquivo,\n"
-    "   SYSDATE(), TRIM(USER()), :estacao_trabalho, :porta_impressao)";
+    "   SYSDATE(), TRIM(:usuario_impressao), :estacao_trabalho, :porta_impressao)";
 
 const char* const kFalhou = "Falhou";
 
@@ -49,11 +49,13 @@ void TF_ImpressaoGRF7_Enviar::MarcaArquivo(std::size_t linha, bool marcado) {
 }
 
 void TF_ImpressaoGRF7_Enviar::registraEnvio(const ArquivoGrf& arquivo, const std::string& estacao) {
-  // Outside any transaction the insert commits on its own.
+  // Outside any transaction the insert commits on its own. The session's login is bound rather than
+  // read with USER(), a reserved word on the server database.
   Query q(connection_, kRegistraEnvio);
   q.bindFloat("id_arquivos_grf", arquivo.ID_ARQUIVOS_GRF.asFloat())
       .bindText("descricao_pacote", arquivo.DESCRICAO_PACOTE)
       .bindText("nome_arquivo", arquivo.NOME_ARQUIVO)
+      .bindText("usuario_impressao", connection_.session().userName)
       .bindText("estacao_trabalho", estacao)
       .bindText("porta_impressao", sPorta)
       .execSql();

@@ -69,7 +69,7 @@ const char* const kSqlPesquisaLote = R"(SELECT L.ID_LOTE_ABATE, L.SEQUENCIA SEQU
 void TF_PontoControlePesquisaLote::Abre(database::Connection& connection, const database::DateTime& dataAbate,
                                         const database::Value& empresa) {
   database::Query q(connection, kSqlPesquisaLote);
-  q.bindDate("DATA_ABATE", dataAbate).bindText("EMPRESA", empresa.asText()).open();
+  q.bindDate("DATA_ABATE", dataAbate).bind("EMPRESA", empresa).open();
   campos.clear();
   linhas.clear();
   for (int i = 0; i < q.fieldCount(); ++i) campos.push_back(q.fieldName(i));

@@ -92,7 +92,7 @@ std::string sqlDoLayout(TF_PontoControleRastreabilidade1& f, const database::Val
     throw Abort();
   }
   const std::string sql = database::BuscaValor(f.connection(), "VORTA_VEN.LAYOUT_EXP", "SQL", "ID_LAYOUT_EXP",
-                                               database::Value(std::to_string(layout.asInteger())), "ATIVO = 1")
+                                               database::Value(static_cast<long long>(layout.asInteger())), "ATIVO = 1")
                               .value_or("");
   bool vazio = true;
   for (char c : sql)

@@ -59,7 +59,8 @@ void TF_PontoControleRastreabilidade1::AtualizaSequenciasGeradas() {
 namespace {
 
 // The heads of each lot on the date, the blocks of slaughter sequences they own in lot order,
-// and the next sequence of the day: the lot whose block holds it.
+// and the next sequence of the day: the lot whose block holds it. Lots are grouped by the keys of
+// every row joined once per lot, so each column selected beside the sums is a grouped one.
 const char* const kSqlEscala = R"(WITH LOTES AS (
   SELECT L.ID_LOTE_ABATE, L.ID_ORDEM_COMPRA_GADO, L.SEQUENCIA SEQUENCIA_LOTE, L.NUMERO_LOTE,
          SUM(C.QUANTIDADE) QUANTIDADE_CABECAS,
@@ -77,7 +78,7 @@ const char* const kSqlEscala = R"(WITH LOTES AS (
     LEFT JOIN VORTA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO
     LEFT JOIN VORTA_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
    WHERE O.CODIGO_EMPRESA = :EMPRESA AND L.DATA = :DATA_ABATE
-   GROUP BY L.ID_LOTE_ABATE
+   GROUP BY L.ID_LOTE_ABATE, O.ID_ORDEM_COMPRA_GADO, P.CODIGO_EMPRESA, DL.ID_DESTINO_ABATE
 ), BLOCOS AS (
   SELECT LOTES.*,
          SUM(QUANTIDADE_CABECAS) OVER (ORDER BY SEQUENCIA_LOTE, NUMERO_LOTE, ID_LOTE_ABATE ROWS UNBOUNDED PRECEDING) MAXIMA_SEQ_LOTE,
@@ -115,7 +116,7 @@ const char* const kSqlRecarregaLote =
   LEFT JOIN VORTA_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
   LEFT JOIN VORTA_PEC.DESTINO_ABATE DR ON DR.ID_DESTINO_ABATE = RETORNA_PROXIMA_PROCEDENCIA(0, 0, L.ID_LOTE_ABATE)
  WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE
- GROUP BY L.ID_LOTE_ABATE)";
+ GROUP BY L.ID_LOTE_ABATE, O.ID_ORDEM_COMPRA_GADO, P.CODIGO_EMPRESA, DL.ID_DESTINO_ABATE, DR.ID_DESTINO_ABATE)";
 
 // The lot's block among the company's lots of the date (by their orders' slaughter date).
 const char* const kSqlSequenciaLote = R"(WITH LOTES AS (
@@ -217,7 +218,7 @@ void TF_PontoControleRastreabilidade1::SelecionaLoteEscala() {
     database::Query q(connection_, kSqlEscala);
     const bool todas = igual(Parametros.tipo_sequencia_abate, "E");
     q.bindDate("DATA_ABATE", dataAbate())
-        .bindText("EMPRESA", Parametros.defaultCompany.asText())
+        .bind("EMPRESA", Parametros.defaultCompany)
         .bindFloat("EMPRESA_SEQUENCIA", todas ? 0 : Parametros.defaultCompany.asFloat())
         .open();
     if (!q.eof()) {

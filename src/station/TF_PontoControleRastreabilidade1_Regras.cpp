@@ -386,8 +386,11 @@ bool TF_PontoControleRastreabilidade1::SexoConfereComGenero(std::int64_t genero,
 }
 
 bool TF_PontoControleRastreabilidade1::ExisteCodigoIdade(const std::string& codigo) {
+  // The code column is a number: a typed text that is not one names no age on either engine.
+  double numero = 0;
+  if (!database::parseNumber(semBrancos(codigo), numero)) return false;
   database::Query q(connection_, "SELECT 1 FROM VORTA_PEC.idade WHERE codigo_idade = :id_dade");
-  q.bindText("id_dade", codigo).open();
+  q.bindFloat("id_dade", numero).open();
   return !q.eof();
 }
 

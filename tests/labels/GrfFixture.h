@@ -75,7 +75,7 @@ inline void arquivoGrf(TestPlant& plant, int id, int pacote, const std::string& 
                {{"ID_ARQUIVOS_GRF", id}, {"ID_PACOTE_GRF", pacote}, {"NOME_ARQUIVO", nome}, {"ARQUIVO", conteudo}});
 }
 inline void layoutGrf(TestPlant& plant, int layout, const std::vector<int>& pacotes) {
-  if (plant.scalar("SELECT COUNT(*) FROM VORTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = ?", {layout}).asInteger() == 0)
+  if (plant.scalar("SELECT COUNT(*) FROM VORTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = ?1", {layout}).asInteger() == 0)
     plant.insert("VORTA_VEN.LAYOUT_EXP",
                  {{"ID_LAYOUT_EXP", layout}, {"DESCRICAO", "LAYOUT " + std::to_string(layout)}, {"ATIVO", 1}});
   for (int p : pacotes) plant.insert("VORTA_VEN.LAYOUT_EXP_GRF", {{"ID_LAYOUT_EXP", layout}, {"ID_PACOTE_GRF", p}});

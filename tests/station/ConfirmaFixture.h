@@ -158,7 +158,8 @@ protected:
       h.push_back(r[0].asText() + " " + r[1].asText() + " " + r[2].asText());
     return h;
   }
-  // The registration with that slaughter sequence: id, ear tag, badge, result.
+  // The registration with that slaughter sequence: id, ear tag, badge, result. Empty when there is
+  // none, so read its columns with at(): a missing registration fails the test instead of crashing it.
   std::vector<database::Value> registro(int sequencia) {
     const auto rows = plant.query("SELECT ID_REGISTRO_ABATE, NUMERO_BRINCO, CRACHA, RESULTADO_CLASSIFICACAO, SEXO,"
                                   " ID_IDADE, MANUAL, ID_DIA FROM VORTA_PEC.REGISTRO_ABATE WHERE SEQUENCIA_ABATE = ?1",

@@ -65,7 +65,7 @@ TEST_F(ConfirmaCenarios, BadgeIdentificationKeepsTheBadgeAndPrintsNoIdentificati
   start();
   const auto s = run({"scan " + lote.numbers[0], "scan 4711", "scan S1", "scan I2", "key F12"});
   EXPECT_EQ(s["message"], "CONFIRMADO!") << s.dump();
-  EXPECT_EQ(registro(1)[2].asText(), "4711");
+  EXPECT_EQ(registro(1).at(2).asText(), "4711");
   EXPECT_EQ(label("id.txt"), "");
   EXPECT_EQ(label("couro.txt"), "COURO 1\r\n");
 }
@@ -99,7 +99,7 @@ TEST_F(ConfirmaCenarios, ResultAndHistoryFollowTheTagAndTheAnomalies) {
     const auto s = animal(c.brinco, c.sexo);
     ASSERT_EQ(s["message"], "CONFIRMADO!") << s.dump();
     ++seq;
-    EXPECT_EQ(registro(seq)[3].asText(), c.resultado);
+    EXPECT_EQ(registro(seq).at(3).asText(), c.resultado);
     EXPECT_EQ(historico(idDaSequencia(seq)), c.historico);
   }
 }
@@ -120,7 +120,7 @@ TEST_F(ConfirmaCenarios, ManualMotivesAreRecordedOncePerPointByTheirDestinationR
                         {"key F8", "check dblkDesclassificacao S#D.I.A.", "check dblkDesclassificacao M#HEMAT",
                          "check dblkDesclassificacao M#CONTUS", "check dblkDesclassificacao C#CRONO"});
   ASSERT_EQ(s["message"], "CONFIRMADO!") << s.dump();
-  EXPECT_EQ(registro(1)[3].asText(), "NE");
+  EXPECT_EQ(registro(1).at(3).asText(), "NE");
   // The manual items in the reason list's order (by description).
   EXPECT_EQ(historico(idDaSequencia(1)),
             (std::vector<std::string>{"NE S#D.I.A. CAL", "EX M#CONTUS CAL", "NE M#HEMAT CAL", "NE M#HEMAT CUR"}));
@@ -272,8 +272,15 @@ TEST_F(ConfirmaTest, ALogRowThatCannotBeWrittenIsSaidAndTheAnimalStays) {
   workstation({{"TIPO_LEITOR", "S"}});
   lot();
   service();
-  plant.exec("CREATE TRIGGER VORTA_MAT.RECUSA_LOG BEFORE INSERT ON INTEGRACAO_LOG "
-             "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+  if (plant.onServer()) {
+    plant.exec("CREATE FUNCTION VORTA_MAT.RECUSA_LOG() RETURNS trigger LANGUAGE plpgsql AS "
+               "$$BEGIN RAISE EXCEPTION 'attempt to write a readonly database'; END$$");
+    plant.exec("CREATE TRIGGER RECUSA_LOG BEFORE INSERT ON VORTA_MAT.INTEGRACAO_LOG "
+               "FOR EACH ROW EXECUTE FUNCTION VORTA_MAT.RECUSA_LOG()");
+  } else {
+    plant.exec("CREATE TRIGGER VORTA_MAT.RECUSA_LOG BEFORE INSERT ON INTEGRACAO_LOG "
+               "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+  }
   start();
   ::testing::internal::CaptureStderr();
   const auto s = animal(lote.numbers[0]);
@@ -291,6 +298,9 @@ TEST_F(ConfirmaTest, ALogRowThatCannotBeWrittenIsSaidAndTheAnimalStays) {
 // log row of a refused first attempt, as a full disk would): the next attempt is never sent, and
 // nothing is committed.
 TEST_F(ConfirmaTest, ATransactionTheEngineTookBackIsNeverReported) {
+  if (plant.onServer())
+    GTEST_SKIP() << "the server never takes a transaction back by itself: a failing statement leaves it to the "
+                    "station's rollback";
   empresa();
   workstation({{"TIPO_LEITOR", "S"}});
   lot();

@@ -123,8 +123,9 @@ TEST_F(EtiquetasTest, FailedIdentificationLabelDeletesTheRegistrationAndItsHisto
     SCOPED_TRACE(c.name);
     plant.exec("DELETE FROM VORTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 13");
     registro(3);
-    plant.exec("INSERT OR IGNORE INTO VORTA_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, "
-               "MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE) VALUES (1, 13, 'B#D.I.A.', 'CAL')");
+    plant.exec("INSERT INTO VORTA_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, "
+               "MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE) SELECT 1, 13, 'B#D.I.A.', 'CAL' "
+               "WHERE NOT EXISTS (SELECT 1 FROM VORTA_PEC.HISTORICO_ANOMALIA WHERE ID_HISTORICO_ANOMALIA = 1)");
     auto& f = *form;
     f.Parametros.idLayoutEtqIdentificaAbate = Value(1);
     f.Parametros.layout_etiqueta_ativo = Value(1);

@@ -337,8 +337,8 @@ TEST_F(FluxoLote, ADowngradedDestinationDecidesInsteadOfTheLotsOwn) {
   EXPECT_EQ(s["anomalies"], nlohmann::json::array()) << "the differing sex does not count here";
   s = run({"key F12"});
   ASSERT_EQ(s["message"], "CONFIRMADO!") << s.dump();
-  EXPECT_EQ(registro(1)[3].asText(), "EX");
-  EXPECT_TRUE(historico(registro(1)[0].asInteger()).empty());
+  EXPECT_EQ(registro(1).at(3).asText(), "EX");
+  EXPECT_TRUE(historico(registro(1).at(0).asInteger()).empty());
 }
 
 TEST_F(FluxoLote, DocumentsAreReachedThroughTheLotsGtasWhenThePlantRegistersThem) {
@@ -365,7 +365,7 @@ TEST_F(FluxoLote, DocumentsAreReachedThroughTheLotsGtasWhenThePlantRegistersThem
   }
   const auto s = run({"scan S1", "scan I2", "key F12"});
   ASSERT_EQ(s["message"], "CONFIRMADO!") << s.dump();
-  EXPECT_EQ(registro(1)[7].asInteger(), lote.documents[documento - 1]) << "registered under its document";
+  EXPECT_EQ(registro(1).at(7).asInteger(), lote.documents[documento - 1]) << "registered under its document";
 }
 
 } // namespace

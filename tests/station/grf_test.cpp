@@ -61,11 +61,12 @@ TEST_F(GrfEstacao, TheButtonUploadsTheIdentificationLayoutsGraphics) {
                                       "grf log: SUCESSO: Arquivo LOGO.GRF OK!\nSUCESSO: Arquivo SIF.GRF OK!"}));
   EXPECT_EQ(le(ports / "grf.prn"), "~DGR:SIF.GRF,1,1,0");
   EXPECT_EQ(le("PORT.INI"), "[PORTA] grf.prn");
-  const auto log = plant.query("SELECT ID_ARQUIVOS_GRF, PORTA_IMPRESSAO FROM VORTA_PCP.ARQUIVOS_GRF_IMPRESSAO "
-                               "ORDER BY ID_ARQUIVOS_GRF_IMPRESSAO");
+  const auto log = plant.query("SELECT ID_ARQUIVOS_GRF, PORTA_IMPRESSAO, USUARIO_IMPRESSAO"
+                               "  FROM VORTA_PCP.ARQUIVOS_GRF_IMPRESSAO ORDER BY ID_ARQUIVOS_GRF_IMPRESSAO");
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0][0], Value(10));
   EXPECT_EQ(log[1][1], Value("grf.prn"));
+  EXPECT_EQ(log[1][2], Value(plant.userName())) << "the station's login";
   // Left with "&Sair": the upload's layouts are no longer staged.
   EXPECT_TRUE(testsupport::listaClausulaIn(f.connection(), 99).empty());
 }

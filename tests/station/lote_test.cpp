@@ -103,6 +103,8 @@ TEST_F(LoteTest, GlobalNumberingCountsAllCompaniesOnlyForTypeE) {
   } cases[] = {
       {Value("E"), Value(0), 8}, {Value("C"), Value(0), 4}, {Value("E"), Value(), 8}, {Value("E"), Value("abc"), 8}};
   for (const auto& c : cases) {
+    // Only the embedded engine keeps a text in a numeric column.
+    if (plant.onServer() && c.busca.type() == Value::Type::Text) continue;
     plant.setConfig({{"TIPO_SEQUENCIA_ABATE", c.tipo}, {"BUSCAR_SEQ_RASTREABILIDADE", c.busca}});
     auto& f = open();
     f.CalculaSequenciaAbate();
