@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace pcr1::soak {
@@ -27,6 +28,13 @@ struct Registro {
   std::string cracha;
   bool temDia = false;
 };
+
+// The sequence the station names in "Brinco já registrado na sequência N"; 0 when none.
+long long sequenciaDita(const std::string& mensagem) {
+  const std::string marca = "sequência ";
+  const auto p = mensagem.find(marca);
+  return p == std::string::npos ? 0 : std::atoll(mensagem.c_str() + p + marca.size());
+}
 
 PlantSnapshot fotografia(SoakPlant& plant) {
   if (!plant.noServidor()) return snapshot(plant.dir());
@@ -97,9 +105,10 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
     case Desfecho::Confirmado:
     case Desfecho::FalhaEtiqueta:
     case Desfecho::RegistradoSemAviso: {
-      ++r.contagem[a.desfecho == Desfecho::Confirmado      ? "animals confirmed"
-                   : a.desfecho == Desfecho::FalhaEtiqueta ? "animals registered, label failed"
-                                                           : "animals registered as the station died"];
+      ++r.contagem[a.desfecho == Desfecho::Confirmado ? "animals confirmed"
+                   : a.desfecho == Desfecho::FalhaEtiqueta
+                       ? "animals registered, label failed"
+                       : "animals registered as the station died or lost its session"];
       // Only the port broken on purpose may fail a label: never the other station's lock.
       if (a.desfecho == Desfecho::FalhaEtiqueta && !a.impressoraQuebrada)
         viola(fmt::format("badge {}: its label failed with the port working: {}", a.cracha, a.mensagem));
@@ -118,6 +127,12 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
       break;
     }
     case Desfecho::Recusado:
+      // A session lost while the server was committing leaves the station unsure: the server may
+      // have kept it. Pressed again, the station then names the sequence the plant holds.
+      if (n == 1 && a.cortada && sequenciaDita(a.mensagem) == it->second.front().sequencia) {
+        ++r.contagem["animals whose cut confirmation the server had committed (said already registered)"];
+        break;
+      }
       ++r.contagem["animals refused (document already registered)"];
       if (n != 0) viola(fmt::format("badge {}: refused with '{}' but registered", a.cracha, a.mensagem));
       break;

@@ -53,8 +53,21 @@ bool falaDeBloqueio(const std::string& t) {
   return false;
 }
 
-// Actions an operator may repeat as they are: taking the lot, the field of the reader.
-bool repetivel(const std::string& acao) { return acao == "key F3" || acao == "key F2" || acao == "key F10"; }
+// The station tells of a failed statement in an error dialog of that event (its message lines
+// keep older texts): this event was refused for a lost session.
+bool dialogoDeSessaoPerdida(const nlohmann::json& s) {
+  if (s.contains("dialogs"))
+    for (const auto& d : s["dialogs"])
+      if (falaDeSessaoPerdida(d.value("text", ""))) return true;
+  return false;
+}
+
+// Actions an operator repeats as they are when the station refused them: all but typing and
+// ticking (those would add to what the field or the list already holds).
+bool repetivel(const std::string& acao) {
+  return !comecaCom(acao, "type ") && !comecaCom(acao, "check ") && !comecaCom(acao, "answer ") &&
+         acao != "key Backspace";
+}
 
 // Runs a shell command (the test server's own restart command) and waits for it.
 int executa(const std::string& comando) {
@@ -100,20 +113,26 @@ nlohmann::json SoakOperator::ev(const std::string& line) {
       terminou(e.what());
     }
     if (s_.contains("error")) throw std::runtime_error("the host refused the event '" + line + "': " + s_.dump());
-    if (!sessaoPerdida(line) || !repetivel(line) || vez == kTentativasNaQueda) return s_;
+    if (!sessaoPerdida(line) || line == "key F12" || !repetivel(line) || !dialogoDeSessaoPerdida(s_) ||
+        vez == kTentativasNaQueda)
+      return s_;
+    journal_.conta("actions done again after a lost session");
     std::this_thread::sleep_for(kPausaNaQueda);
   }
 }
 
 nlohmann::json SoakOperator::scan(const std::string& code, bool torn) {
   if (++evento_ == matarNoEvento_) morre(code, true);
-  try {
-    s_ = station_.scan(code, torn);
-  } catch (const StationEnded& e) {
-    terminou(e.what());
+  for (int vez = 1;; ++vez) {
+    try {
+      s_ = station_.scan(code, torn && vez == 1);
+    } catch (const StationEnded& e) {
+      terminou(e.what());
+    }
+    if (!sessaoPerdida("scan") || !dialogoDeSessaoPerdida(s_) || vez == kTentativasNaQueda) return s_;
+    journal_.conta("reads done again after a lost session");
+    std::this_thread::sleep_for(kPausaNaQueda);
   }
-  sessaoPerdida("scan");
-  return s_;
 }
 
 bool SoakOperator::sessaoPerdida(const std::string& acao) {
@@ -125,27 +144,31 @@ bool SoakOperator::sessaoPerdida(const std::string& acao) {
   }
   if (!falaDeSessaoPerdida(disse)) return false;
   journal_.conta("state lines telling of a lost session");
+  if (std::getenv("SOAK_DEBUG")) std::cerr << "station " << setup_.estacao << ", " << acao << ": " << s_.dump() << "\n";
   return true;
 }
 
-int SoakOperator::terminaSessoes(bool soNaTransacao) {
-  const database::Value login(setup_.loginServidor);
-  const std::string sql =
-      std::string("SELECT pg_terminate_backend(pid) FROM pg_stat_activity\n"
-                  " WHERE datname = current_database() AND usename = $1 AND application_name = 'pcr1'") +
-      (soNaTransacao ? " AND xact_start IS NOT NULL" : "");
+database::postgres::PgLink SoakOperator::administrador() {
   // Another operator may be restarting the server right now.
   for (int vez = 1;; ++vez) {
     try {
-      if (!admin_ || !admin_->conectado())
-        admin_ = std::make_unique<database::postgres::PgLink>(plant_.administrador());
-      return static_cast<int>(admin_->consulta(sql, std::span(&login, 1)).size());
+      return plant_.administrador();
     } catch (const database::DatabaseError&) {
-      admin_.reset();
       if (vez == kTentativasNaQueda) throw;
       std::this_thread::sleep_for(kPausaNaQueda);
     }
   }
+}
+
+int SoakOperator::terminaSessoes() {
+  const database::Value login(setup_.loginServidor);
+  auto servidor = administrador();
+  return static_cast<int>(servidor
+                              .consulta("SELECT pg_terminate_backend(pid) FROM pg_stat_activity\n"
+                                        " WHERE datname = current_database() AND usename = $1\n"
+                                        "   AND application_name = 'pcr1'",
+                                        std::span(&login, 1))
+                              .size());
 }
 
 void SoakOperator::falhaEntreAnimais(FalhaDoServidor f) {
@@ -153,7 +176,7 @@ void SoakOperator::falhaEntreAnimais(FalhaDoServidor f) {
     journal_.conta("server restarts");
     if (executa(setup_.reiniciaServidor + " restart -m fast -w >/dev/null") != 0)
       throw std::runtime_error("the test server did not restart");
-  } else if (terminaSessoes(false) > 0) {
+  } else if (terminaSessoes() > 0) {
     journal_.conta("sessions ended between animals");
   } else {
     journal_.conta("terminations between animals that found no session");
@@ -176,15 +199,31 @@ void SoakOperator::falhaEntreAnimais(FalhaDoServidor f) {
 }
 
 void SoakOperator::confirmaCortando() {
-  // F12, and the station's session ended as soon as its confirmation holds a transaction open.
+  // F12, and the station's session ended as soon as its confirmation holds a transaction open
+  // (one begun before the statement it runs, or idle in it). The server itself watches for it,
+  // for up to 5 s: far quicker than a round trip per look.
+  constexpr const char* kCorta = R"(DO $$
+DECLARE n integer := 0;
+BEGIN
+  FOR i IN 1..25000 LOOP
+    PERFORM pg_stat_clear_snapshot();
+    SELECT count(*) INTO n FROM (
+      SELECT pg_terminate_backend(pid) FROM pg_stat_activity
+       WHERE datname = current_database() AND usename = current_setting('pcr1soak.login')
+         AND application_name = 'pcr1' AND xact_start IS NOT NULL
+         AND (state <> 'active' OR xact_start < query_start)) t;
+    EXIT WHEN n > 0;
+    PERFORM pg_sleep(0.0002);
+  END LOOP;
+  PERFORM set_config('pcr1soak.cortadas', n::text, false);
+END $$)";
+  auto servidor = administrador();
+  const database::Value login(setup_.loginServidor);
+  (void)servidor.consulta("SELECT set_config('pcr1soak.login', $1, false)", std::span(&login, 1));
   ++evento_;
   station_.send("key F12");
-  int cortadas = 0;
-  const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (cortadas == 0 && std::chrono::steady_clock::now() < ate) {
-    cortadas = terminaSessoes(true);
-    if (cortadas == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
+  servidor.executa(kCorta);
+  const long long cortadas = servidor.consulta("SELECT current_setting('pcr1soak.cortadas')").at(0).at(0).asInteger();
   journal_.conta(cortadas > 0 ? "sessions ended inside a confirmation" : "confirmations that ended before their cut");
   try {
     s_ = station_.answer();
@@ -192,6 +231,7 @@ void SoakOperator::confirmaCortando() {
     terminou(e.what());
   }
   sessaoPerdida("key F12 cut");
+  if (cortadas == 0 && std::getenv("SOAK_DEBUG")) std::cerr << "F12 not cut: " << s_.dump() << "\n";
 }
 
 void SoakOperator::terminou(const std::string& como) {
@@ -480,17 +520,7 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
   bool cortada = false;
   for (int tentativa = 1;; ++tentativa) {
     const std::string msg = s_.value("message", ""), tecnica = s_.value("technical", "");
-    // A confirmation whose session the server lost was undone there; the station says so and
-    // keeps the animal on the screen, to be confirmed again.
-    if (!setup_.loginServidor.empty() && falaDeSessaoPerdida(oQueDisse(s_)) && tentativa < kTentativasNaQueda) {
-      if (!cortada) journal_.conta("confirmations cut by a lost session");
-      cortada = true;
-      if (texto("edtCracha") != a.cracha)
-        journal_.conta("broken: a confirmation cut by a lost session did not keep the animal on the screen");
-      std::this_thread::sleep_for(kPausaNaQueda);
-      ev("key F12");
-      continue;
-    }
+    const bool perdida = !setup_.loginServidor.empty() && falaDeSessaoPerdida(oQueDisse(s_));
     if (msg == "CONFIRMADO!") {
       a.desfecho = Desfecho::Confirmado;
       break;
@@ -499,8 +529,9 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
       a.desfecho = Desfecho::FalhaEtiqueta;
       a.mensagem = msg + (tecnica.empty() ? "" : " / " + tecnica);
       // Both stations print to one port file, so station 1's folder in its place fails the other's
-      // labels too; that failure names the folder, a lock would not.
-      a.impressoraQuebrada = impressoraQuebrada_ || tecnica.find("Is a directory") != std::string::npos;
+      // labels too; that failure names the folder, a lock would not. A session the server lost
+      // after the commit fails the label as well.
+      a.impressoraQuebrada = impressoraQuebrada_ || tecnica.find("Is a directory") != std::string::npos || perdida;
       consertaImpressora();
       // The screen keeps the animal whose label failed: the operator takes the lot again.
       ev("key F3");
@@ -513,6 +544,30 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
       a.mensagem = msg;
       break;
     }
+    // A confirmation whose session the server lost was undone there; the station says so and
+    // keeps the animal on the screen, to be confirmed again once the server is back.
+    if (perdida && tentativa < kTentativasNaQueda) {
+      if (!cortada) journal_.conta("confirmations cut by a lost session");
+      cortada = true;
+      a.cortada = true;
+      if (texto("edtCracha") != a.cracha) {
+        // The session went after the commit, as the station moved on to the next animal: the
+        // operator finds the animal in the day's registrations.
+        a.mensagem = msg + " / " + tecnica;
+        if (registrado(a.cracha)) {
+          a.desfecho = Desfecho::RegistradoSemAviso;
+          journal_.conta("confirmations whose session was lost after their commit");
+        } else {
+          journal_.conta("broken: a confirmation cut by a lost session took the animal off the screen unregistered");
+          a.desfecho = Desfecho::Abandonado;
+          debug("F12 cut");
+        }
+        break;
+      }
+      std::this_thread::sleep_for(kPausaNaQueda);
+      ev("key F12");
+      continue;
+    }
     if (tentativa < 8 && (msg.find("Falha na Integra") != std::string::npos || !tecnica.empty())) {
       journal_.conta("confirmations pressed again");
       ev("key F12");
@@ -523,10 +578,10 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
     debug("F12");
     break;
   }
-  if (cortada)
-    journal_.conta(a.desfecho == Desfecho::Abandonado
-                       ? "broken: a confirmation cut by a lost session could not be confirmed again"
-                       : "confirmations cut by a lost session and confirmed again");
+  if (cortada && a.desfecho == Desfecho::Abandonado)
+    journal_.conta("broken: a confirmation cut by a lost session could not be confirmed again");
+  else if (cortada && (a.desfecho == Desfecho::Confirmado || a.desfecho == Desfecho::FalhaEtiqueta))
+    journal_.conta("confirmations cut by a lost session and confirmed again");
   return Resultado::Feito;
 }
 

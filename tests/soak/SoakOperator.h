@@ -58,7 +58,8 @@ private:
   // tells whether the operator should do the same again.
   bool sessaoPerdida(const std::string& acao);
   void falhaEntreAnimais(FalhaDoServidor f);
-  int terminaSessoes(bool soNaTransacao);
+  database::postgres::PgLink administrador();
+  int terminaSessoes();
   void confirmaCortando();
   [[noreturn]] void morre(const std::string& line, bool leitor);
   [[noreturn]] void terminou(const std::string& como);
@@ -86,7 +87,6 @@ private:
   std::optional<std::string> armado_; // the fault point the running station dies at
   bool cortarConfirmacao_ = false;    // this animal's confirmation loses its session
   std::unique_ptr<database::Connection> db_;
-  std::unique_ptr<database::postgres::PgLink> admin_; // the server plant's superuser, for its faults
 };
 
 } // namespace pcr1::soak
