@@ -152,9 +152,13 @@ void Connection::begin() {
 }
 
 void Connection::commit() {
+  // A transaction the server lost fails here and stays open until rolled back: taken first,
+  // before the flag goes, backend() would otherwise reconnect and send the COMMIT to a new
+  // session, which answers it as a success with nothing written.
+  ConnectionBackend& engine = backend();
   // The flag goes whatever the outcome: a failed commit leaves nothing open on the engine.
   transacaoAberta_ = false;
-  backend().commit();
+  engine.commit();
   redoOnRollback_.clear();
   for (auto& work : deferredAfterCommit_) deferred_.push_back(std::move(work));
   deferredAfterCommit_.clear();
