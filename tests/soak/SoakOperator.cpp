@@ -511,6 +511,7 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
   // The confirmation; a service that does not answer, or a plant busy with the other
   // station, gets the operator's F12 again.
   evento_ = std::max(evento_, 999);
+  std::string tecnicaAntes = s_.value("technical", "");
   if (cortarConfirmacao_ && matarNoEvento_ != evento_ + 1) {
     cortarConfirmacao_ = false;
     confirmaCortando();
@@ -520,7 +521,10 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
   bool cortada = false;
   for (int tentativa = 1;; ++tentativa) {
     const std::string msg = s_.value("message", ""), tecnica = s_.value("technical", "");
-    const bool perdida = !setup_.loginServidor.empty() && falaDeSessaoPerdida(oQueDisse(s_));
+    // The technical line keeps its text until another replaces it: only a new one, or a dialog
+    // of this event, tells of this confirmation.
+    const bool perdida = !setup_.loginServidor.empty() &&
+                         (dialogoDeSessaoPerdida(s_) || (falaDeSessaoPerdida(tecnica) && tecnica != tecnicaAntes));
     if (msg == "CONFIRMADO!") {
       a.desfecho = Desfecho::Confirmado;
       break;
@@ -550,7 +554,7 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
       if (!cortada) journal_.conta("confirmations cut by a lost session");
       cortada = true;
       a.cortada = true;
-      if (texto("edtCracha") != a.cracha) {
+      if (texto("edtCracha") != a.cracha || texto("edtBrinco") != a.brinco) {
         // The session went after the commit, as the station moved on to the next animal: the
         // operator finds the animal in the day's registrations.
         a.mensagem = msg + " / " + tecnica;
@@ -565,11 +569,13 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
         break;
       }
       std::this_thread::sleep_for(kPausaNaQueda);
+      tecnicaAntes = tecnica;
       ev("key F12");
       continue;
     }
     if (tentativa < 8 && (msg.find("Falha na Integra") != std::string::npos || !tecnica.empty())) {
       journal_.conta("confirmations pressed again");
+      tecnicaAntes = tecnica;
       ev("key F12");
       continue;
     }
