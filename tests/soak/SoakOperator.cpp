@@ -148,11 +148,14 @@ bool SoakOperator::sessaoPerdida(const std::string& acao) {
   return true;
 }
 
-database::postgres::PgLink SoakOperator::administrador() {
+database::postgres::PgLink SoakOperator::administrador(const std::string& login) {
   // Another operator may be restarting the server right now.
   for (int vez = 1;; ++vez) {
     try {
-      return plant_.administrador();
+      auto servidor = plant_.administrador();
+      const database::Value valor(login);
+      (void)servidor.consulta("SELECT set_config('pcr1soak.login', $1, false)", std::span(&valor, 1));
+      return servidor;
     } catch (const database::DatabaseError&) {
       if (vez == kTentativasNaQueda) throw;
       std::this_thread::sleep_for(kPausaNaQueda);
@@ -161,14 +164,20 @@ database::postgres::PgLink SoakOperator::administrador() {
 }
 
 int SoakOperator::terminaSessoes() {
-  const database::Value login(setup_.loginServidor);
-  auto servidor = administrador();
-  return static_cast<int>(servidor
-                              .consulta("SELECT pg_terminate_backend(pid) FROM pg_stat_activity\n"
-                                        " WHERE datname = current_database() AND usename = $1\n"
-                                        "   AND application_name = 'pcr1'",
-                                        std::span(&login, 1))
-                              .size());
+  for (int vez = 1;; ++vez) {
+    try {
+      auto servidor = administrador(setup_.loginServidor);
+      return static_cast<int>(servidor
+                                  .consulta("SELECT pg_terminate_backend(pid) FROM pg_stat_activity\n"
+                                            " WHERE datname = current_database()\n"
+                                            "   AND usename = current_setting('pcr1soak.login')\n"
+                                            "   AND application_name = 'pcr1'")
+                                  .size());
+    } catch (const database::DatabaseError&) {
+      if (vez == kTentativasNaQueda) throw;
+      std::this_thread::sleep_for(kPausaNaQueda);
+    }
+  }
 }
 
 void SoakOperator::falhaEntreAnimais(FalhaDoServidor f) {
@@ -217,14 +226,18 @@ BEGIN
   END LOOP;
   PERFORM set_config('pcr1soak.cortadas', n::text, false);
 END $$)";
-  auto servidor = administrador();
-  const database::Value login(setup_.loginServidor);
-  (void)servidor.consulta("SELECT set_config('pcr1soak.login', $1, false)", std::span(&login, 1));
+  auto servidor = administrador(setup_.loginServidor);
   ++evento_;
   station_.send("key F12");
-  servidor.executa(kCorta);
-  const long long cortadas = servidor.consulta("SELECT current_setting('pcr1soak.cortadas')").at(0).at(0).asInteger();
-  journal_.conta(cortadas > 0 ? "sessions ended inside a confirmation" : "confirmations that ended before their cut");
+  long long cortadas = 0;
+  try {
+    servidor.executa(kCorta);
+    cortadas = servidor.consulta("SELECT current_setting('pcr1soak.cortadas')").at(0).at(0).asInteger();
+    journal_.conta(cortadas > 0 ? "sessions ended inside a confirmation" : "confirmations that ended before their cut");
+  } catch (const database::DatabaseError&) {
+    // Another operator restarted the server meanwhile: that ended the session instead.
+    journal_.conta("cuts of a confirmation a server restart overtook");
+  }
   try {
     s_ = station_.answer();
   } catch (const StationEnded& e) {

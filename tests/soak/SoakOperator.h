@@ -58,7 +58,8 @@ private:
   // tells whether the operator should do the same again.
   bool sessaoPerdida(const std::string& acao);
   void falhaEntreAnimais(FalhaDoServidor f);
-  database::postgres::PgLink administrador();
+  // The server plant's superuser, with the station's login at hand (pcr1soak.login).
+  database::postgres::PgLink administrador(const std::string& login);
   int terminaSessoes();
   void confirmaCortando();
   [[noreturn]] void morre(const std::string& line, bool leitor);
