@@ -20,7 +20,7 @@ build: configure
 # PostgreSQL server made for the run (scripts/with-private-postgres).
 test: package
 	@cd build && ctest --output-on-failure -j $(JOBS)
-	@scripts/with-private-postgres ctest --test-dir build --output-on-failure -j $(JOBS) -R '^(PostgresBackend|PlantServer|ParametrosNomeados|EnderecoServidor)'
+	@scripts/with-private-postgres ctest --test-dir build --output-on-failure -j $(JOBS) -R '^(PostgresBackend|PlantServer|ParametrosNomeados|EnderecoServidor|soak_postgres|demo_morning_postgres)'
 
 # The suite with every test plant on a private PostgreSQL server instead of a plant folder.
 test-postgres: package
@@ -65,12 +65,20 @@ clean:
 fuzz: deps
 	@scripts/fuzz
 
-# The long run with faults: two headless stations on one demo plant through SOAK_ANIMALS
-# animals (default 2000), seeded by SOAK_SEED; fails when a promise of the registration broke.
+# The long run with faults: SOAK_STATIONS headless stations (default 2, at most 4) on one demo
+# plant through SOAK_ANIMALS animals (default 2000), seeded by SOAK_SEED; fails when a promise
+# of the registration broke. SOAK_ENGINE=postgres puts the plant on a private PostgreSQL server
+# made for the run, which is restarted and ends stations' sessions along the way.
 .PHONY: soak
 SOAK_ANIMALS ?= 2000
+SOAK_STATIONS ?= 2
+SOAK_ENGINE ?= folder
 soak: build
-	@SOAK_ANIMALS=$(SOAK_ANIMALS) build/bin/pcr1-soak
+ifeq ($(SOAK_ENGINE),postgres)
+	@SOAK_ANIMALS=$(SOAK_ANIMALS) SOAK_STATIONS=$(SOAK_STATIONS) SOAK_ENGINE=postgres scripts/with-private-postgres build/bin/pcr1-soak
+else
+	@SOAK_ANIMALS=$(SOAK_ANIMALS) SOAK_STATIONS=$(SOAK_STATIONS) SOAK_ENGINE=$(SOAK_ENGINE) build/bin/pcr1-soak
+endif
 
 # The whole tree built with clang and -Werror (build-clang/), then clang-tidy with .clang-tidy
 # over src/ and tools/; fails on any warning or finding. See scripts/static-checks.

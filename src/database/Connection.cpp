@@ -152,14 +152,13 @@ void Connection::begin() {
 }
 
 void Connection::commit() {
+  // A transaction the server lost fails here and stays open until rolled back: taken first,
+  // before the flag goes, backend() would otherwise reconnect and send the COMMIT to a new
+  // session, which answers it as a success with nothing written.
+  ConnectionBackend& engine = backend();
   // The flag goes whatever the outcome: a failed commit leaves nothing open on the engine.
   transacaoAberta_ = false;
-  if (!backend_) throw DatabaseError("Connection is closed");
-  // A session lost under the transaction took it along: committing on a new one would say
-  // "committed" of nothing.
-  if (backend_->perdida())
-    throw DatabaseError("Conexão com o servidor de banco de dados perdida: a transação foi desfeita.");
-  backend_->commit();
+  engine.commit();
   redoOnRollback_.clear();
   for (auto& work : deferredAfterCommit_) deferred_.push_back(std::move(work));
   deferredAfterCommit_.clear();

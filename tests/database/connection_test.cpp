@@ -255,4 +255,25 @@ TEST_F(ConnectionTest, ASessionTheServerEndsIsSaidUndoneAndMadeAgainOnTheNextAct
   Query(*db, "INSERT INTO VORTA_PEC.RACA (ID_RACA, DESCRICAO) VALUES (77, 'DE NOVO')").execSql();
   db->commit();
   EXPECT_EQ(plant.scalar("SELECT DESCRICAO FROM VORTA_PEC.RACA WHERE ID_RACA = 77"), Value("DE NOVO"));
+TEST_F(ConnectionTest, ATransactionTheServerLostNeverCommitsInANewSession) {
+  if (!plant.onServer()) GTEST_SKIP() << "a session the server ends";
+  const auto rows = [&] { return Query(*db, "SELECT 1 FROM VORTA_VEN.LAYOUT_EXP").recordCount(); };
+  {
+    Transaction t(*db);
+    Query(*db, "INSERT INTO VORTA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP) VALUES (1)").execSql();
+    plant.query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity\n"
+                " WHERE datname = current_database() AND usename = lower(?1) AND pid <> pg_backend_pid()",
+                {Value(plant.userName())});
+    // A statement of the transaction fails and its caller carries on, as bookkeeping writes do.
+    EXPECT_THROW(Query(*db, "SELECT 1 FROM VORTA_VEN.LAYOUT_EXP").open(), DatabaseError);
+    try {
+      t.commit();
+      FAIL() << "the commit of a transaction the server undid must fail";
+    } catch (const DatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("perdida"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(rows(), 0) << "nothing of the lost transaction is kept";
+  Query(*db, "INSERT INTO VORTA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP) VALUES (2)").execSql();
+  EXPECT_EQ(rows(), 1) << "the next action works in a new session";
 }

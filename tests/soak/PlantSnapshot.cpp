@@ -64,4 +64,21 @@ PlantSnapshot snapshot(const std::filesystem::path& dir) {
   return out;
 }
 
+PlantSnapshot snapshot(database::postgres::PgLink& servidor) {
+  PlantSnapshot out;
+  // The names come from the catalogue, quoted by the server itself.
+  const auto tabelas =
+      servidor.consulta("SELECT upper(table_schema) || '.' || upper(table_name), quote_ident(table_schema) || '.' || "
+                        "quote_ident(table_name)\n"
+                        "  FROM information_schema.tables\n"
+                        " WHERE table_type = 'BASE TABLE' AND table_schema LIKE 'vorta%' ORDER BY 1");
+  for (const auto& t : tabelas) {
+    const auto linhas = servidor.consulta(
+        "SELECT count(*), coalesce(md5(string_agg(md5(t::text), '' ORDER BY md5(t::text))), '') FROM " +
+        t.at(1).asText() + " t");
+    out[t.at(0).asText()] = std::hash<std::string>{}(linhas.at(0).at(0).asText() + ":" + linhas.at(0).at(1).asText());
+  }
+  return out;
+}
+
 } // namespace pcr1::soak

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace pcr1::soak {
@@ -28,6 +29,19 @@ struct Registro {
   bool temDia = false;
 };
 
+// The sequence the station names in "Brinco já registrado na sequência N"; 0 when none.
+long long sequenciaDita(const std::string& mensagem) {
+  const std::string marca = "sequência ";
+  const auto p = mensagem.find(marca);
+  return p == std::string::npos ? 0 : std::atoll(mensagem.c_str() + p + marca.size());
+}
+
+PlantSnapshot fotografia(SoakPlant& plant) {
+  if (!plant.noServidor()) return snapshot(plant.dir());
+  auto servidor = plant.administrador();
+  return snapshot(servidor);
+}
+
 } // namespace
 
 Antes antesDoTurno(SoakPlant& plant) {
@@ -40,7 +54,7 @@ Antes antesDoTurno(SoakPlant& plant) {
                           .open()
                           .field(0)
                           .asInteger();
-  a.tabelas = snapshot(plant.dir());
+  a.tabelas = fotografia(plant);
   return a;
 }
 
@@ -91,9 +105,10 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
     case Desfecho::Confirmado:
     case Desfecho::FalhaEtiqueta:
     case Desfecho::RegistradoSemAviso: {
-      ++r.contagem[a.desfecho == Desfecho::Confirmado      ? "animals confirmed"
-                   : a.desfecho == Desfecho::FalhaEtiqueta ? "animals registered, label failed"
-                                                           : "animals registered as the station died"];
+      ++r.contagem[a.desfecho == Desfecho::Confirmado ? "animals confirmed"
+                   : a.desfecho == Desfecho::FalhaEtiqueta
+                       ? "animals registered, label failed"
+                       : "animals registered as the station died or lost its session"];
       // Only the port broken on purpose may fail a label: never the other station's lock.
       if (a.desfecho == Desfecho::FalhaEtiqueta && !a.impressoraQuebrada)
         viola(fmt::format("badge {}: its label failed with the port working: {}", a.cracha, a.mensagem));
@@ -112,6 +127,12 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
       break;
     }
     case Desfecho::Recusado:
+      // A session lost while the server was committing leaves the station unsure: the server may
+      // have kept it. Pressed again, the station then names the sequence the plant holds.
+      if (n == 1 && a.cortada && sequenciaDita(a.mensagem) == it->second.front().sequencia) {
+        ++r.contagem["animals whose cut confirmation the server had committed (said already registered)"];
+        break;
+      }
       ++r.contagem["animals refused (document already registered)"];
       if (n != 0) viola(fmt::format("badge {}: refused with '{}' but registered", a.cracha, a.mensagem));
       break;
@@ -137,6 +158,16 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
     for (d.open(); !d.eof(); d.next())
       viola(fmt::format("date {}: document {} registered {} times", d.field(0).asText(), d.field(1).asText(),
                         d.field(2).asText()));
+  }
+  // Each confirmation takes the day's next sequence: the run's follow one another without a gap,
+  // whatever the faults undid on the way.
+  if (!porId.empty()) {
+    std::set<long long> sequencias;
+    for (const auto& [id, g] : porId) sequencias.insert(g.sequencia);
+    const long long faixa = *sequencias.rbegin() - *sequencias.begin() + 1;
+    if (faixa != static_cast<long long>(sequencias.size()))
+      viola(fmt::format("the run's sequences {}..{} hold {} of {} numbers: a gap", *sequencias.begin(),
+                        *sequencias.rbegin(), sequencias.size(), faixa));
   }
 
   // The service: a correlation is delivered when an HTTP success status reached the client
@@ -205,7 +236,8 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
   r.contagem["registrations whose order cannot make a report (reported empty)"] = semRelatorio;
   const auto contagem = journal.contagem();
   const auto conta = [&](const char* k) { return contagem.count(k) ? contagem.at(k) : 0; };
-  const long long mortesNoCommit = conta("kills during a confirmation") + conta("deaths at fault points");
+  const long long mortesNoCommit = conta("kills during a confirmation") + conta("deaths at fault points") +
+                                   conta("confirmations cut by a lost session");
   r.contagem["correlations the service holds for a registration a death rolled back"] = orfas;
   if (reenviadas + orfas > mortesNoCommit) {
     viola(fmt::format("{} correlations sent again and {} held by the service only, more than the {} deaths during "
@@ -215,7 +247,7 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
   }
 
   // Nothing else written.
-  const PlantSnapshot depois = snapshot(plant.dir());
+  const PlantSnapshot depois = fotografia(plant);
   for (const auto& [tabela, hash] : depois) {
     const auto it = antes.tabelas.find(tabela);
     if (it != antes.tabelas.end() && it->second == hash) continue;
@@ -225,7 +257,8 @@ ResultadoChecagem checa(SoakPlant& plant, const Antes& antes, const SoakJournal&
     if (!depois.count(tabela)) viola("table " + tabela + " is gone");
 
   for (const auto& [k, v] : contagem)
-    if (k.rfind("station ended on its own", 0) == 0) viola(fmt::format("{} ({} times)", k, v));
+    if (k.rfind("station ended on its own", 0) == 0 || k.rfind("broken: ", 0) == 0)
+      viola(fmt::format("{} ({} times)", k, v));
   return r;
 }
 

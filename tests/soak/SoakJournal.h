@@ -12,7 +12,7 @@ namespace pcr1::soak {
 enum class Desfecho {
   Confirmado,         // "CONFIRMADO!"
   FalhaEtiqueta,      // committed, its label failed: the station names the sequence
-  RegistradoSemAviso, // the station died during the confirmation; the plant holds it
+  RegistradoSemAviso, // the station died or lost its session during the confirmation; the plant holds it
   Recusado,           // the station refused the animal (a document read twice)
   Abandonado,         // the operator gave up on it
 };
@@ -27,6 +27,7 @@ struct Animal {
   Desfecho desfecho = Desfecho::Abandonado;
   std::string mensagem;            // what the station said at the end
   bool impressoraQuebrada = false; // the label port had been broken on purpose for this animal
+  bool cortada = false;            // its confirmation lost its server session at least once
 };
 
 struct Contagem {

@@ -1,13 +1,19 @@
 #include "SoakOperator.h"
 
+#include "database/DatabaseError.h"
 #include "database/Query.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace pcr1::soak {
 
@@ -21,6 +27,61 @@ constexpr const char* kFaultPoints[] = {"confirmacao-apos-insercao", "confirmaca
 struct Morte {};
 
 bool comecaCom(const std::string& s, const std::string& prefixo) { return s.rfind(prefixo, 0) == 0; }
+
+// How long an operator keeps trying an action the server plant refused for a lost session: a
+// restarted server takes a second or two to come back.
+constexpr int kTentativasNaQueda = 60;
+constexpr auto kPausaNaQueda = std::chrono::milliseconds(250);
+
+// What the station shows for the event: its message lines and the dialogs it opened.
+std::string oQueDisse(const nlohmann::json& s) {
+  std::string t = s.value("message", "") + " / " + s.value("technical", "");
+  if (s.contains("dialogs"))
+    for (const auto& d : s["dialogs"]) t += " / " + d.value("text", "");
+  return t;
+}
+
+bool falaDeSessaoPerdida(const std::string& t) {
+  return t.find("Conexão com o servidor de banco de dados perdida") != std::string::npos ||
+         t.find("Não foi possível conectar ao servidor de banco de dados") != std::string::npos;
+}
+
+bool falaDeBloqueio(const std::string& t) {
+  for (const char* e :
+       {"lock timeout", "deadlock", "could not serialize", "database is locked", "ORA-00054", "ORA-00060", "bloqueio"})
+    if (t.find(e) != std::string::npos) return true;
+  return false;
+}
+
+// The station tells of a failed statement in an error dialog of that event (its message lines
+// keep older texts): this event was refused for a lost session.
+bool dialogoDeSessaoPerdida(const nlohmann::json& s) {
+  if (s.contains("dialogs"))
+    for (const auto& d : s["dialogs"])
+      if (falaDeSessaoPerdida(d.value("text", ""))) return true;
+  return false;
+}
+
+// Actions an operator repeats as they are when the station refused them: all but typing and
+// ticking (those would add to what the field or the list already holds).
+bool repetivel(const std::string& acao) {
+  return !comecaCom(acao, "type ") && !comecaCom(acao, "check ") && !comecaCom(acao, "answer ") &&
+         acao != "key Backspace";
+}
+
+// Runs a shell command (the test server's own restart command) and waits for it.
+int executa(const std::string& comando) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", comando.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace
 
@@ -45,23 +106,145 @@ int SoakOperator::passo() const { return s_.value("step", 0); }
 nlohmann::json SoakOperator::ev(const std::string& line) {
   ++evento_;
   if (evento_ == matarNoEvento_) morre(line, false);
-  try {
-    s_ = station_.event(line);
-  } catch (const StationEnded& e) {
-    terminou(e.what());
+  for (int vez = 1;; ++vez) {
+    try {
+      s_ = station_.event(line);
+    } catch (const StationEnded& e) {
+      terminou(e.what());
+    }
+    if (s_.contains("error")) throw std::runtime_error("the host refused the event '" + line + "': " + s_.dump());
+    if (!sessaoPerdida(line) || line == "key F12" || !repetivel(line) || !dialogoDeSessaoPerdida(s_) ||
+        vez == kTentativasNaQueda)
+      return s_;
+    journal_.conta("actions done again after a lost session");
+    std::this_thread::sleep_for(kPausaNaQueda);
   }
-  if (s_.contains("error")) throw std::runtime_error("the host refused the event '" + line + "': " + s_.dump());
-  return s_;
 }
 
 nlohmann::json SoakOperator::scan(const std::string& code, bool torn) {
   if (++evento_ == matarNoEvento_) morre(code, true);
+  for (int vez = 1;; ++vez) {
+    try {
+      s_ = station_.scan(code, torn && vez == 1);
+    } catch (const StationEnded& e) {
+      terminou(e.what());
+    }
+    if (!sessaoPerdida("scan") || !dialogoDeSessaoPerdida(s_) || vez == kTentativasNaQueda) return s_;
+    journal_.conta("reads done again after a lost session");
+    std::this_thread::sleep_for(kPausaNaQueda);
+  }
+}
+
+bool SoakOperator::sessaoPerdida(const std::string& acao) {
+  if (setup_.loginServidor.empty()) return false;
+  const std::string disse = oQueDisse(s_);
+  if (falaDeBloqueio(disse)) {
+    journal_.conta("broken: a lock error reached the operator");
+    std::cerr << "station " << setup_.estacao << ", " << acao << ": " << disse << "\n";
+  }
+  if (!falaDeSessaoPerdida(disse)) return false;
+  journal_.conta("state lines telling of a lost session");
+  if (std::getenv("SOAK_DEBUG")) std::cerr << "station " << setup_.estacao << ", " << acao << ": " << s_.dump() << "\n";
+  return true;
+}
+
+database::postgres::PgLink SoakOperator::administrador(const std::string& login) {
+  // Another operator may be restarting the server right now.
+  for (int vez = 1;; ++vez) {
+    try {
+      auto servidor = plant_.administrador();
+      const database::Value valor(login);
+      (void)servidor.consulta("SELECT set_config('pcr1soak.login', $1, false)", std::span(&valor, 1));
+      return servidor;
+    } catch (const database::DatabaseError&) {
+      if (vez == kTentativasNaQueda) throw;
+      std::this_thread::sleep_for(kPausaNaQueda);
+    }
+  }
+}
+
+int SoakOperator::terminaSessoes() {
+  for (int vez = 1;; ++vez) {
+    try {
+      auto servidor = administrador(setup_.loginServidor);
+      return static_cast<int>(servidor
+                                  .consulta("SELECT pg_terminate_backend(pid) FROM pg_stat_activity\n"
+                                            " WHERE datname = current_database()\n"
+                                            "   AND usename = current_setting('pcr1soak.login')\n"
+                                            "   AND application_name = 'pcr1'")
+                                  .size());
+    } catch (const database::DatabaseError&) {
+      if (vez == kTentativasNaQueda) throw;
+      std::this_thread::sleep_for(kPausaNaQueda);
+    }
+  }
+}
+
+void SoakOperator::falhaEntreAnimais(FalhaDoServidor f) {
+  if (f == FalhaDoServidor::Reinicio) {
+    journal_.conta("server restarts");
+    if (executa(setup_.reiniciaServidor + " restart -m fast -w >/dev/null") != 0)
+      throw std::runtime_error("the test server did not restart");
+  } else if (terminaSessoes() > 0) {
+    journal_.conta("sessions ended between animals");
+  } else {
+    journal_.conta("terminations between animals that found no session");
+    return;
+  }
+  // The operator takes the lot again: the station tells of the lost session and goes on.
+  ++evento_;
   try {
-    s_ = station_.scan(code, torn);
+    s_ = station_.event("key F3");
   } catch (const StationEnded& e) {
     terminou(e.what());
   }
-  return s_;
+  if (sessaoPerdida("key F3 after a lost session"))
+    journal_.conta("lost sessions the station told of at the next lot taken");
+  else
+    journal_.conta("lost sessions the station did not tell of at the next lot taken");
+  ev("key F3");
+  ev("key F2");
+  loteDoF3_ = texto("lblDescricaoLote");
+}
+
+void SoakOperator::confirmaCortando() {
+  // F12, and the station's session ended as soon as its confirmation holds a transaction open
+  // (one begun before the statement it runs, or idle in it). The server itself watches for it,
+  // for up to 5 s: far quicker than a round trip per look.
+  constexpr const char* kCorta = R"(DO $$
+DECLARE n integer := 0;
+BEGIN
+  FOR i IN 1..25000 LOOP
+    PERFORM pg_stat_clear_snapshot();
+    SELECT count(*) INTO n FROM (
+      SELECT pg_terminate_backend(pid) FROM pg_stat_activity
+       WHERE datname = current_database() AND usename = current_setting('pcr1soak.login')
+         AND application_name = 'pcr1' AND xact_start IS NOT NULL
+         AND (state <> 'active' OR xact_start < query_start)) t;
+    EXIT WHEN n > 0;
+    PERFORM pg_sleep(0.0002);
+  END LOOP;
+  PERFORM set_config('pcr1soak.cortadas', n::text, false);
+END $$)";
+  auto servidor = administrador(setup_.loginServidor);
+  ++evento_;
+  station_.send("key F12");
+  long long cortadas = 0;
+  try {
+    servidor.executa(kCorta);
+    cortadas = servidor.consulta("SELECT current_setting('pcr1soak.cortadas')").at(0).at(0).asInteger();
+    journal_.conta(cortadas > 0 ? "sessions ended inside a confirmation" : "confirmations that ended before their cut");
+  } catch (const database::DatabaseError&) {
+    // Another operator restarted the server meanwhile: that ended the session instead.
+    journal_.conta("cuts of a confirmation a server restart overtook");
+  }
+  try {
+    s_ = station_.answer();
+  } catch (const StationEnded& e) {
+    terminou(e.what());
+  }
+  sessaoPerdida("key F12 cut");
+  if (cortadas == 0 && std::getenv("SOAK_DEBUG")) std::cerr << "F12 not cut: " << s_.dump() << "\n";
 }
 
 void SoakOperator::terminou(const std::string& como) {
@@ -115,10 +298,18 @@ void SoakOperator::comeca() {
 }
 
 bool SoakOperator::registrado(const std::string& cracha) {
-  database::Query q(*db_,
-                    "SELECT COUNT(*) FROM VORTA_PEC.REGISTRO_ABATE WHERE CRACHA = :CRACHA AND DATA_ABATE = :DATA");
-  q.bindText("CRACHA", cracha).bind("DATA", database::Value(plant_.dia())).open();
-  return q.field(0).asInteger() > 0;
+  // The soak's own session goes with a restarted server too: it reconnects on the next try.
+  for (int vez = 1;; ++vez) {
+    try {
+      database::Query q(*db_,
+                        "SELECT COUNT(*) FROM VORTA_PEC.REGISTRO_ABATE WHERE CRACHA = :CRACHA AND DATA_ABATE = :DATA");
+      q.bindText("CRACHA", cracha).bind("DATA", database::Value(plant_.dia())).open();
+      return q.field(0).asInteger() > 0;
+    } catch (const database::DatabaseError&) {
+      if (vez == kTentativasNaQueda) throw;
+      std::this_thread::sleep_for(kPausaNaQueda);
+    }
+  }
 }
 
 void SoakOperator::quebraImpressora() {
@@ -139,7 +330,20 @@ void SoakOperator::consertaImpressora() {
 
 void SoakOperator::trabalha() {
   abre(false);
-  while (restantes_.fetch_sub(1) > 0) {
+  for (long long n = restantes_.fetch_sub(1); n > 0; n = restantes_.fetch_sub(1)) {
+    cortarConfirmacao_ = false;
+    if (const auto f = setup_.falhas.find(n); f != setup_.falhas.end()) {
+      if (f->second == FalhaDoServidor::SessaoNaConfirmacao) {
+        cortarConfirmacao_ = true;
+      } else {
+        try {
+          falhaEntreAnimais(f->second);
+        } catch (const Morte&) {
+          journal_.conta("restarts");
+          abre(true);
+        }
+      }
+    }
     service_.talvezFalhe();
     Animal a;
     a.estacao = setup_.estacao;
@@ -320,9 +524,20 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
   // The confirmation; a service that does not answer, or a plant busy with the other
   // station, gets the operator's F12 again.
   evento_ = std::max(evento_, 999);
-  ev("key F12");
+  std::string tecnicaAntes = s_.value("technical", "");
+  if (cortarConfirmacao_ && matarNoEvento_ != evento_ + 1) {
+    cortarConfirmacao_ = false;
+    confirmaCortando();
+  } else {
+    ev("key F12");
+  }
+  bool cortada = false;
   for (int tentativa = 1;; ++tentativa) {
     const std::string msg = s_.value("message", ""), tecnica = s_.value("technical", "");
+    // The technical line keeps its text until another replaces it: only a new one, or a dialog
+    // of this event, tells of this confirmation.
+    const bool perdida = !setup_.loginServidor.empty() &&
+                         (dialogoDeSessaoPerdida(s_) || (falaDeSessaoPerdida(tecnica) && tecnica != tecnicaAntes));
     if (msg == "CONFIRMADO!") {
       a.desfecho = Desfecho::Confirmado;
       break;
@@ -331,8 +546,9 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
       a.desfecho = Desfecho::FalhaEtiqueta;
       a.mensagem = msg + (tecnica.empty() ? "" : " / " + tecnica);
       // Both stations print to one port file, so station 1's folder in its place fails the other's
-      // labels too; that failure names the folder, a lock would not.
-      a.impressoraQuebrada = impressoraQuebrada_ || tecnica.find("Is a directory") != std::string::npos;
+      // labels too; that failure names the folder, a lock would not. A session the server lost
+      // after the commit fails the label as well.
+      a.impressoraQuebrada = impressoraQuebrada_ || tecnica.find("Is a directory") != std::string::npos || perdida;
       consertaImpressora();
       // The screen keeps the animal whose label failed: the operator takes the lot again.
       ev("key F3");
@@ -345,8 +561,34 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
       a.mensagem = msg;
       break;
     }
+    // A confirmation whose session the server lost was undone there; the station says so and
+    // keeps the animal on the screen, to be confirmed again once the server is back.
+    if (perdida && tentativa < kTentativasNaQueda) {
+      if (!cortada) journal_.conta("confirmations cut by a lost session");
+      cortada = true;
+      a.cortada = true;
+      if (texto("edtCracha") != a.cracha || texto("edtBrinco") != a.brinco) {
+        // The session went after the commit, as the station moved on to the next animal: the
+        // operator finds the animal in the day's registrations.
+        a.mensagem = msg + " / " + tecnica;
+        if (registrado(a.cracha)) {
+          a.desfecho = Desfecho::RegistradoSemAviso;
+          journal_.conta("confirmations whose session was lost after their commit");
+        } else {
+          journal_.conta("broken: a confirmation cut by a lost session took the animal off the screen unregistered");
+          a.desfecho = Desfecho::Abandonado;
+          debug("F12 cut");
+        }
+        break;
+      }
+      std::this_thread::sleep_for(kPausaNaQueda);
+      tecnicaAntes = tecnica;
+      ev("key F12");
+      continue;
+    }
     if (tentativa < 8 && (msg.find("Falha na Integra") != std::string::npos || !tecnica.empty())) {
       journal_.conta("confirmations pressed again");
+      tecnicaAntes = tecnica;
       ev("key F12");
       continue;
     }
@@ -355,6 +597,10 @@ SoakOperator::Resultado SoakOperator::animal(Animal& a) {
     debug("F12");
     break;
   }
+  if (cortada && a.desfecho == Desfecho::Abandonado)
+    journal_.conta("broken: a confirmation cut by a lost session could not be confirmed again");
+  else if (cortada && (a.desfecho == Desfecho::Confirmado || a.desfecho == Desfecho::FalhaEtiqueta))
+    journal_.conta("confirmations cut by a lost session and confirmed again");
   return Resultado::Feito;
 }
 

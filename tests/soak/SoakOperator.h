@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,12 +20,24 @@
 
 namespace pcr1::soak {
 
+// Faults of the server plant, each at the animal the run still had this many to go when it
+// started (the operator who takes that animal brings it about).
+enum class FalhaDoServidor {
+  Reinicio,            // the server restarted (every session of the plant ends)
+  SessaoEntreAnimais,  // the station's session ended between two animals
+  SessaoNaConfirmacao, // the station's session ended inside the animal's confirmation
+};
+
 struct OperatorSetup {
   int estacao = 0; // 1 or 2
   std::uint64_t seed = 1;
   long long primeiroCracha = 0;      // badges of this station start here
   int killEvery = 100;               // on average one kill every this many animals; 0: none
   std::filesystem::path printerPort; // the leather label's file port
+  // The server plant only: the station's server login, the faults and how to restart the server.
+  std::string loginServidor;
+  std::map<long long, FalhaDoServidor> falhas;
+  std::string reiniciaServidor; // a shell command
 };
 
 class SoakOperator {
@@ -41,6 +54,14 @@ private:
   void comeca(); // the start of a shift: the day, the lot, the reader's field
   nlohmann::json ev(const std::string& line);
   nlohmann::json scan(const std::string& code, bool torn = false);
+  // After a state line on the server plant: a lock error is counted as broken; a lost session
+  // tells whether the operator should do the same again.
+  bool sessaoPerdida(const std::string& acao);
+  void falhaEntreAnimais(FalhaDoServidor f);
+  // The server plant's superuser, with the station's login at hand (pcr1soak.login).
+  database::postgres::PgLink administrador(const std::string& login);
+  int terminaSessoes();
+  void confirmaCortando();
   [[noreturn]] void morre(const std::string& line, bool leitor);
   [[noreturn]] void terminou(const std::string& como);
   std::string texto(const char* campo) const;
@@ -65,6 +86,7 @@ private:
   int evento_ = 0;
   bool impressoraQuebrada_ = false;
   std::optional<std::string> armado_; // the fault point the running station dies at
+  bool cortarConfirmacao_ = false;    // this animal's confirmation loses its session
   std::unique_ptr<database::Connection> db_;
 };
 

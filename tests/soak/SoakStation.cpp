@@ -130,6 +130,8 @@ nlohmann::json SoakStation::event(const std::string& line) {
   return answer();
 }
 
+void SoakStation::send(const std::string& line) { write(in_, line + "\n"); }
+
 nlohmann::json SoakStation::scan(const std::string& code, bool torn) {
   const std::string packet = kStart + code + kStop;
   if (torn && packet.size() > 2) {

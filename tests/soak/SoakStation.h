@@ -41,6 +41,9 @@ public:
 
   // One input line and its state line.
   nlohmann::json event(const std::string& line);
+  // One input line without waiting; its state line is then read with answer().
+  void send(const std::string& line);
+  nlohmann::json answer();
   // One packet of reader 1 (`torn`: written in two pieces with a pause between).
   nlohmann::json scan(const std::string& code, bool torn = false);
   // One packet of reader 2.
@@ -59,7 +62,6 @@ public:
   pid_t pid() const { return pid_; }
 
 private:
-  nlohmann::json answer();
   void write(int fd, const std::string& bytes);
   void reap(bool killFirst);
   void killAfter(int delayUs);

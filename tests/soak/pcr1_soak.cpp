@@ -1,7 +1,7 @@
-// pcr1-soak: one or two headless stations on one plant folder through many animals, with the
-// readers, the service, the label printer and the stations themselves failing at random
-// (seeded) moments; afterwards the plant and the service's log are checked for what operators
-// rely on. Exit status 0 when every promise held.
+// pcr1-soak: headless stations on one plant (a folder, or a database on a server) through many
+// animals, with the readers, the service, the label printer, the stations themselves and the
+// server failing at random (seeded) or planned moments; afterwards the plant and the service's
+// log are checked for what operators rely on. Exit status 0 when every promise held.
 
 #include "SoakChecks.h"
 #include "SoakJournal.h"
@@ -9,7 +9,7 @@
 #include "SoakPlant.h"
 #include "SoakService.h"
 
-#include "database/Query.h"
+#include "support/BancoServidorDeTeste.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +21,8 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,20 +40,34 @@ struct Options {
   std::uint64_t seed = 1;
   int stations = 2;
   int killEvery = 100;
+  bool servidor = false;
+  int restarts = -1, terminations = -1; // -1: as many as the run's size calls for
   fs::path dir;
   bool keep = false;
 };
 
-const char* kUsage = R"(usage: pcr1-soak [--animals N] [--seed S] [--stations 1|2] [--kill-every K] [--dir DIR] [--keep]
+constexpr int kMaxStations = 4;
+// The exit status ctest takes for a skipped test.
+constexpr int kSkipped = 77;
 
-Drives one or two headless stations (pcr1-host --headless) on one demo plant through N animals
-(default 2000, or SOAK_ANIMALS) with seeded faults: reader noise, torn and rubbish packets, ear
-tags scanned, typed and read by the wedge reader, SB/NR/SB-EX, documents read twice, lots taken
-again, the traceability stand-in failing now and then, the label port failing, and a station
-killed (SIGKILL) about once every K animals (default 100; 0: never) and started again. Then
-checks the plant and the stand-in's requests and prints the counts; exit status 1 when a
-promise was broken. DIR (default: a new temporary folder) keeps the plant, the host logs and
-report.txt; it is removed after a clean run unless --keep is given.
+const char* kUsage = R"(usage: pcr1-soak [--animals N] [--seed S] [--stations 1..4] [--kill-every K]
+                 [--engine folder|postgres] [--restarts R] [--terminations T] [--dir DIR] [--keep]
+
+Drives one to four headless stations (pcr1-host --headless; default 2, or SOAK_STATIONS) on one
+demo plant through N animals (default 2000, or SOAK_ANIMALS) with seeded faults: reader noise,
+torn and rubbish packets, ear tags scanned, typed and read by the wedge reader, SB/NR/SB-EX,
+documents read twice, lots taken again, the traceability stand-in failing now and then, the
+label port failing, and a station killed (SIGKILL) about once every K animals (default 100; 0:
+never) and started again. Then checks the plant and the stand-in's requests and prints the
+counts; exit status 1 when a promise was broken. DIR (default: a new temporary folder) keeps the
+plant, the host logs and report.txt; it is removed after a clean run unless --keep is given.
+
+--engine postgres (or SOAK_ENGINE=postgres) puts the plant in a database of its own on the test
+server PCR1_TEST_POSTGRES (scripts/with-private-postgres), each station with a login of its own,
+and adds the server's faults at planned animals: R restarts of the server (PCR1_TEST_PGCTL;
+default 1) and T sessions of a station ended by the server (default 2 plus one every 100
+animals), alternately between two animals and inside a confirmation. Without a test server the
+run is skipped (exit status 77).
 )";
 
 long long number(const std::string& option, const char* text) {
@@ -65,6 +81,9 @@ Options parse(int argc, char** argv) {
   Options o;
   if (const char* n = std::getenv("SOAK_ANIMALS"); n && *n) o.animals = number("SOAK_ANIMALS", n);
   if (const char* s = std::getenv("SOAK_SEED"); s && *s) o.seed = static_cast<std::uint64_t>(number("SOAK_SEED", s));
+  if (const char* n = std::getenv("SOAK_STATIONS"); n && *n) o.stations = static_cast<int>(number("SOAK_STATIONS", n));
+  std::string engine;
+  if (const char* e = std::getenv("SOAK_ENGINE"); e && *e) engine = e;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -85,14 +104,47 @@ Options parse(int argc, char** argv) {
       o.stations = static_cast<int>(number(a, v));
     else if (a == "--kill-every")
       o.killEvery = static_cast<int>(number(a, v));
+    else if (a == "--engine")
+      engine = v;
+    else if (a == "--restarts")
+      o.restarts = static_cast<int>(number(a, v));
+    else if (a == "--terminations")
+      o.terminations = static_cast<int>(number(a, v));
     else if (a == "--dir")
       o.dir = v;
     else
       throw std::invalid_argument("unknown option " + a);
   }
-  if (o.stations < 1 || o.stations > 2) throw std::invalid_argument("--stations: 1 or 2");
+  if (o.stations < 1 || o.stations > kMaxStations) throw std::invalid_argument("--stations: 1 to 4");
   if (o.animals < 1) throw std::invalid_argument("--animals: at least 1");
+  if (!engine.empty() && engine != "folder" && engine != "postgres")
+    throw std::invalid_argument("--engine: folder or postgres");
+  o.servidor = engine == "postgres";
+  if (!o.servidor && (o.restarts > 0 || o.terminations > 0))
+    throw std::invalid_argument("--restarts and --terminations are faults of the server plant (--engine postgres)");
+  if (o.restarts < 0) o.restarts = o.servidor ? 1 : 0;
+  if (o.terminations < 0) o.terminations = o.servidor ? 2 + static_cast<int>(o.animals / 100) : 0;
+  if (o.restarts + o.terminations >= o.animals) throw std::invalid_argument("more server faults than animals");
   return o;
+}
+
+// The server's faults at evenly spaced animals (counted by how many the run still had to go),
+// the sessions' ends alternating between two animals and inside a confirmation, the restarts
+// among them from the middle of the day on.
+std::map<long long, FalhaDoServidor> planoDeFalhas(const Options& o) {
+  std::vector<FalhaDoServidor> falhas;
+  for (int i = 0; i < o.terminations; ++i)
+    falhas.push_back(i % 2 == 0 ? FalhaDoServidor::SessaoEntreAnimais : FalhaDoServidor::SessaoNaConfirmacao);
+  for (int i = 0; i < o.restarts; ++i) {
+    const auto onde = static_cast<std::ptrdiff_t>(falhas.size() / 2 + static_cast<std::size_t>(i));
+    falhas.insert(falhas.begin() + std::min<std::ptrdiff_t>(onde, static_cast<std::ptrdiff_t>(falhas.size())),
+                  FalhaDoServidor::Reinicio);
+  }
+  std::map<long long, FalhaDoServidor> plano;
+  const auto total = static_cast<long long>(falhas.size());
+  for (long long i = 0; i < total; ++i)
+    plano[o.animals - (i + 1) * o.animals / (total + 1)] = falhas[static_cast<std::size_t>(i)];
+  return plano;
 }
 
 fs::path besideThisProgram(const char* name) {
@@ -111,6 +163,20 @@ int main(int argc, char** argv) {
     std::cerr << "pcr1-soak: " << e.what() << "\n" << kUsage;
     return 2;
   }
+  std::optional<std::string> servidor;
+  std::string reiniciaServidor;
+  if (o.servidor) {
+    servidor = pcr1::testsupport::BancoServidorDeTeste::servidorDeTeste();
+    if (!servidor) {
+      std::cout << "pcr1-soak: skipped: --engine postgres needs a test server (scripts/with-private-postgres)\n";
+      return kSkipped;
+    }
+    if (const char* c = std::getenv("PCR1_TEST_PGCTL"); c && *c) reiniciaServidor = c;
+    if (o.restarts > 0 && reiniciaServidor.empty()) {
+      std::cerr << "pcr1-soak: restarting the server needs PCR1_TEST_PGCTL (scripts/with-private-postgres)\n";
+      return 2;
+    }
+  }
   const bool temporary = o.dir.empty();
   if (temporary) {
     std::string model = (fs::temp_directory_path() / "pcr1-soak-XXXXXX").string();
@@ -123,17 +189,15 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   try {
     fs::create_directories(o.dir);
-    std::cout << fmt::format("pcr1-soak: {} animals, {} station(s), seed {}, in {}\n", o.animals, o.stations, o.seed,
-                             o.dir.string())
+    std::cout << fmt::format("pcr1-soak: {} animals, {} station(s), seed {}, {}, in {}\n", o.animals, o.stations,
+                             o.seed, o.servidor ? "on the server" : "in a folder", o.dir.string())
               << std::flush;
-    SoakPlant plant(o.dir / "plant", static_cast<int>(o.animals), o.seed);
+    SoakService service(o.seed);
+    SoakPlant plant(o.dir / "plant", static_cast<int>(o.animals), o.seed, service.url(), servidor, o.stations);
+    const auto plano = o.servidor ? planoDeFalhas(o) : std::map<long long, FalhaDoServidor>{};
     const long long room = plant.capacidade() - plant.registradosAntes();
     if (room < o.animals + o.animals / 5 + 20)
       throw std::runtime_error(fmt::format("the demo schedule holds {} more animals: too few for {}", room, o.animals));
-    SoakService service(o.seed);
-    pcr1::database::Query(plant.db(), "UPDATE VORTA_MAT.INTEGRACAO_API SET URL = :URL WHERE NOME = 'ECOTRACE'")
-        .bindText("URL", service.url())
-        .execSql();
     const Antes antes = antesDoTurno(plant);
 
     SoakJournal journal;
@@ -146,7 +210,7 @@ int main(int argc, char** argv) {
       StationSetup station;
       station.host = host ? fs::path(host) : besideThisProgram("pcr1-host");
       station.library = library ? fs::path(library) : besideThisProgram("../lib/libpcr1.so");
-      station.connectionFile = plant.demo().connectionFile;
+      station.connectionFile = plant.conexaoDaEstacao(e);
       station.settingsFile = plant.demo().settingsFile;
       station.logFile = o.dir / fmt::format("host{}.log", e);
       station.company = SoakPlant::kEmpresa;
@@ -157,6 +221,11 @@ int main(int argc, char** argv) {
       setup.primeiroCracha = 7'000'000 + 1'000'000LL * e;
       setup.killEvery = o.killEvery;
       setup.printerPort = plant.dir() / "printer" / "LPT1.txt";
+      if (plant.noServidor()) {
+        setup.loginServidor = plant.loginDaEstacao(e);
+        setup.falhas = plano;
+        setup.reiniciaServidor = reiniciaServidor;
+      }
       threads.emplace_back([&, station, setup, e] {
         try {
           SoakOperator op(setup, plant, service, journal, station, remaining);
@@ -171,6 +240,8 @@ int main(int argc, char** argv) {
     for (auto& f : failures)
       if (f) std::rethrow_exception(f);
 
+    // The soak's own session may have gone with a restarted server.
+    if (plant.noServidor()) plant.reconecta();
     const auto pedidos = service.pedidos();
     {
       // The service's side of the run, with how each request was answered.
@@ -188,8 +259,8 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::ostringstream report;
-    report << fmt::format("Soak of {} animals, {} station(s), seed {}: {:.0f} s\n", o.animals, o.stations, o.seed,
-                          seconds);
+    report << fmt::format("Soak of {} animals, {} station(s), seed {}, {}: {:.0f} s\n", o.animals, o.stations, o.seed,
+                          o.servidor ? "on the server" : "in a folder", seconds);
     report << "What the operators did and met:\n";
     for (const auto& [k, v] : journal.contagem()) report << fmt::format("  {:>7}  {}\n", v, k);
     report << "Service failure spells:\n";
