@@ -5,6 +5,7 @@
 #include "database/PasswordHash.h"
 #include "database/Query.h"
 #include "database/Settings.h"
+#include "database/SharedHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -141,14 +142,17 @@ ConnectionBackend& Connection::backend() {
 }
 
 void Connection::reconecta() {
-  // The session comes back as the station left it: company and language settings.
+  // The session comes back as the station left it: company, language settings and the lists of
+  // the staging table.
   auto novo = conecta(session_.empresa);
   backend_ = std::move(novo);
+  for (const auto& [chave, dados] : clausulaIn_) GravaLinhaClausulaIn(*this, chave, dados);
 }
 
 void Connection::begin() {
   backend().begin();
   transacaoAberta_ = true;
+  clausulaInAntesDaTransacao_ = clausulaIn_;
 }
 
 void Connection::commit() {
@@ -166,6 +170,7 @@ void Connection::commit() {
 }
 
 void Connection::rollback() {
+  if (transacaoAberta_) clausulaIn_ = clausulaInAntesDaTransacao_;
   transacaoAberta_ = false;
   if (!backend_) throw DatabaseError("Connection is closed");
   // A lost server has already undone the transaction; the logs below reconnect to be written.

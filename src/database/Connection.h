@@ -57,6 +57,13 @@ public:
   // (AnotaEscritaPerdida), never thrown.
   void writeSurvivingRollback(std::function<void(Connection&)> work);
 
+  // The staging table's rows as this session holds them: a new session made after a lost one is
+  // given them back. Rows written inside a transaction go with its fate.
+  void lembraClausulaIn(int chave, const Value& dados) { clausulaIn_.emplace_back(chave, dados); }
+  void esqueceClausulaIn(int chave) {
+    std::erase_if(clausulaIn_, [chave](const auto& l) { return l.first == chave; });
+  }
+
   Session& session() { return session_; }
   const Session& session() const { return session_; }
   ConnectionBackend& backend();
@@ -77,6 +84,7 @@ private:
   Session session_;
   std::unique_ptr<ConnectionBackend> backend_;
   bool transacaoAberta_ = false;
+  std::vector<std::pair<int, Value>> clausulaIn_, clausulaInAntesDaTransacao_;
   std::vector<std::function<void(Connection&)>> deferred_;
   std::vector<std::function<void(Connection&)>> redoOnRollback_;
   std::vector<std::function<void(Connection&)>> deferredAfterCommit_;

@@ -92,9 +92,15 @@ std::optional<std::string> BuscaValor(Connection& connection, const std::string&
 void LimpaClausulaIn(Connection& connection, int chave) {
   Query q(connection, "DELETE FROM CLAUSULA_IN WHERE CHAVE = :Chave");
   q.bindInteger("Chave", chave).execSql();
+  connection.esqueceClausulaIn(chave);
 }
 
 void InsereClausulaIn(Connection& connection, int chave, const Value& dados) {
+  GravaLinhaClausulaIn(connection, chave, dados);
+  connection.lembraClausulaIn(chave, dados);
+}
+
+void GravaLinhaClausulaIn(Connection& connection, int chave, const Value& dados) {
   std::string coluna;
   switch (dados.type()) {
   case Value::Type::Integer:

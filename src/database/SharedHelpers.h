@@ -33,5 +33,7 @@ std::string BuscaValorSql(const std::string& tabela, const std::string& coluna, 
 // Staging lists for "IN" conditions, private to the connection.
 void LimpaClausulaIn(Connection& connection, int chave);
 void InsereClausulaIn(Connection& connection, int chave, const Value& dados);
+// The row alone, not noted by the connection (what a new session is given back).
+void GravaLinhaClausulaIn(Connection& connection, int chave, const Value& dados);
 
 } // namespace pcr1::database

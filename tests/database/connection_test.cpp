@@ -1,5 +1,6 @@
 #include "database/DatabaseError.h"
 #include "database/Query.h"
+#include "database/SharedHelpers.h"
 #include "support/TestPlant.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,8 @@ TEST_F(ConnectionTest, ASessionTheServerEndsIsSaidUndoneAndMadeAgainOnTheNextAct
     plant.query("SELECT pg_terminate_backend(?1::int)", {pid});
   };
   Query(*db, "SELECT SET_EMPRESA(2) FROM DUAL").open();
+  InsereClausulaIn(*db, 10, Value(7));
+  InsereClausulaIn(*db, 10, Value("SB"));
   encerra();
   try {
     Query(*db, "SELECT 1 FROM DUAL").open();
@@ -241,6 +244,8 @@ TEST_F(ConnectionTest, ASessionTheServerEndsIsSaidUndoneAndMadeAgainOnTheNextAct
     EXPECT_NE(std::string(e.what()).find("perdida"), std::string::npos) << e.what();
   }
   EXPECT_EQ(Query(*db, "SELECT GET_EMPRESA() E FROM DUAL").open().field(0), Value(2)) << "the company comes back";
+  EXPECT_EQ(Query(*db, "SELECT COUNT(*) N FROM CLAUSULA_IN WHERE CHAVE = 10").open().field(0), Value(2))
+      << "and the lists of the staging table";
 
   db->begin();
   Query(*db, "INSERT INTO VORTA_PEC.RACA (ID_RACA, DESCRICAO) VALUES (77, 'CORTADA')").execSql();
@@ -255,6 +260,8 @@ TEST_F(ConnectionTest, ASessionTheServerEndsIsSaidUndoneAndMadeAgainOnTheNextAct
   Query(*db, "INSERT INTO VORTA_PEC.RACA (ID_RACA, DESCRICAO) VALUES (77, 'DE NOVO')").execSql();
   db->commit();
   EXPECT_EQ(plant.scalar("SELECT DESCRICAO FROM VORTA_PEC.RACA WHERE ID_RACA = 77"), Value("DE NOVO"));
+}
+
 TEST_F(ConnectionTest, ATransactionTheServerLostNeverCommitsInANewSession) {
   if (!plant.onServer()) GTEST_SKIP() << "a session the server ends";
   const auto rows = [&] { return Query(*db, "SELECT 1 FROM VORTA_VEN.LAYOUT_EXP").recordCount(); };
