@@ -266,6 +266,10 @@ void SoakOperator::morre(const std::string& line, bool leitor) {
   throw Morte{};
 }
 
+namespace {
+constexpr int kTentativasDeAbrir = 60;
+} // namespace
+
 void SoakOperator::abre(bool reinicio) {
   std::optional<std::string> faultPoint;
   // Now and then a restarted station dies at a chosen point of its next confirmation.
@@ -283,7 +287,10 @@ void SoakOperator::abre(bool reinicio) {
       journal_.conta(std::string("station ended on its own: ") + e.what());
     } catch (const Morte&) {
     }
-    if (tentativa == 3) throw std::runtime_error("the station does not start (see the host log)");
+    // A server being restarted refuses new sessions for a few seconds: the operator starts the
+    // program again a little later, as often as that takes (about 30 s at most).
+    if (tentativa == kTentativasDeAbrir) throw std::runtime_error("the station does not start (see the host log)");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
 }
 
