@@ -247,6 +247,15 @@ END $$)";
   if (cortadas == 0 && std::getenv("SOAK_DEBUG")) std::cerr << "F12 not cut: " << s_.dump() << "\n";
 }
 
+void SoakOperator::terminouAoAbrir(const std::string& como) {
+  // Before its window opened, the host ends (and says why) when it cannot have the server; any
+  // other end there is a crash.
+  if (plant_.noServidor() && station_.semServidorAoAbrir())
+    journal_.conta("stations that found the server down at start and were started again");
+  else
+    journal_.conta("station ended on its own: " + como);
+}
+
 void SoakOperator::terminou(const std::string& como) {
   // A station armed with a fault point kills itself there; anything else is a crash.
   if (armado_ && como == "killed by signal 9")
@@ -284,7 +293,7 @@ void SoakOperator::abre(bool reinicio) {
       comeca();
       return;
     } catch (const StationEnded& e) {
-      journal_.conta(std::string("station ended on its own: ") + e.what());
+      terminouAoAbrir(e.what());
     } catch (const Morte&) {
     }
     // A server being restarted refuses new sessions for a few seconds: the operator starts the

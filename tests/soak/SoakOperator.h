@@ -64,6 +64,8 @@ private:
   void confirmaCortando();
   [[noreturn]] void morre(const std::string& line, bool leitor);
   [[noreturn]] void terminou(const std::string& como);
+  // The same, for a station that ended while it was being started (the loop there tries again).
+  void terminouAoAbrir(const std::string& como);
   std::string texto(const char* campo) const;
   int passo() const;
   bool chance(int emCada);

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -56,6 +59,9 @@ SoakStation::~SoakStation() {
 
 nlohmann::json SoakStation::start(const std::optional<std::string>& faultPoint) {
   if (pid_ > 0) throw std::logic_error("the station is running");
+  std::error_code ec;
+  const auto tamanho = std::filesystem::file_size(setup_.logFile, ec);
+  inicioDoLog_ = ec ? 0 : tamanho;
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   const pid_t pid = ::fork();
@@ -168,6 +174,15 @@ void SoakStation::killAfter(int delayUs) {
 }
 
 void SoakStation::kill() { reap(true); }
+
+bool SoakStation::semServidorAoAbrir() const {
+  // Only what this run of the host wrote: an older run's refusal says nothing of this one.
+  std::ifstream log(setup_.logFile);
+  log.seekg(static_cast<std::streamoff>(inicioDoLog_));
+  const std::string escrito((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  return escrito.find("pcr1-host: Não foi possível conectar ao servidor de banco de dados") != std::string::npos ||
+         escrito.find("pcr1-host: Conexão com o servidor de banco de dados perdida") != std::string::npos;
+}
 
 std::string SoakStation::reapEnded() {
   reap(false);

@@ -60,6 +60,9 @@ public:
   std::string reapEnded();
 
   pid_t pid() const { return pid_; }
+  // Whether the host's log ends with its refusal to start for want of the server (the server
+  // being restarted, say): the program says so and ends, as it must.
+  bool semServidorAoAbrir() const;
 
 private:
   void write(int fd, const std::string& bytes);
@@ -74,6 +77,7 @@ private:
   int in_ = -1, out_ = -1;
   std::string buffer_;
   std::string lastEnd_;
+  std::uintmax_t inicioDoLog_ = 0; // the host log's size when this run of the host started
 };
 
 } // namespace pcr1::soak
