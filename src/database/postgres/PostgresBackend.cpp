@@ -141,7 +141,7 @@ struct Servidor {
   std::shared_ptr<Preparado> prepara(const std::string& sql, const std::vector<Oid>& tipos,
                                      const std::string& original) {
     std::string chave(tipos.size() * sizeof(Oid) + 1 + sql.size(), '\0');
-    std::memcpy(chave.data(), tipos.data(), tipos.size() * sizeof(Oid));
+    if (!tipos.empty()) std::memcpy(chave.data(), tipos.data(), tipos.size() * sizeof(Oid));
     std::memcpy(chave.data() + tipos.size() * sizeof(Oid) + 1, sql.data(), sql.size());
     if (auto it = preparados.find(chave); it != preparados.end()) return it->second;
     verificaAberta();
