@@ -199,7 +199,7 @@ TEST(EnderecoServidor, TellsLocalServersFromRemoteOnesAndKeepsPasswordsOut) {
       {"postgresql://[::1]/planta", true},
       {"postgresql://banco.frigorifico.local/planta", false},
       {"postgresql://localhost,banco.frigorifico.local/planta", false},
-      {"postgres://10.0.0.5:5432/planta?sslmode=disable", false},
+      {"postgres://banco2.frigorifico.local:5432/planta?sslmode=disable", false},
   };
   for (const auto& c : casos) {
     EXPECT_TRUE(postgres::ehEnderecoServidor(c.endereco)) << c.endereco;

@@ -62,7 +62,7 @@ TEST(AutenticacaoHostPorta, SplitsAfterTheScheme) {
   const struct {
     const char *url, *host, *porta;
   } cases[] = {
-      {"http://10.0.0.5:8089", "10.0.0.5", "8089"},
+      {"http://127.0.0.9:8089", "127.0.0.9", "8089"},
       {"https://eco.example.com", "eco.example.com", ""},
       {"http://h:8089/api/v1/x", "h", "8089/api/v"},
   };
