@@ -2,6 +2,7 @@
 
 #include "database/DatabaseError.h"
 #include "database/postgres/EnderecoServidor.h"
+#include "database/postgres/TiposDoServidor.h"
 
 #include <libpq-fe.h>
 
@@ -18,9 +19,7 @@ namespace pcr1::database::postgres {
 
 namespace {
 
-// Type identifiers of the server's built-in types (pg_type.oid), fixed across versions.
-constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kDate = 1082,
-              kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
+using namespace tipo;
 
 // A server that does not answer is given up on in this time, so the station says so instead
 // of hanging on a cut network.
@@ -128,13 +127,10 @@ void PgLink::executa(std::string_view sql) {
 }
 
 std::vector<std::vector<Value>> PgLink::consulta(std::string_view sql, std::span<const Value> parametros) {
-  std::vector<std::string> textos(parametros.size());
-  std::vector<const char*> ponteiros(parametros.size(), nullptr);
-  for (std::size_t i = 0; i < parametros.size(); ++i)
-    if (textoDoParametro(parametros[i], textos[i])) ponteiros[i] = textos[i].c_str();
-  Resultado r(PQexecParams(conn_, std::string(sql).c_str(), static_cast<int>(parametros.size()), nullptr,
-                           ponteiros.data(), nullptr, nullptr, 0),
-              &PQclear);
+  const TextosDosParametros textos(parametros);
+  Resultado r(
+      PQexecParams(conn_, std::string(sql).c_str(), textos.quantos(), nullptr, textos.ponteiros(), nullptr, nullptr, 0),
+      &PQclear);
   const auto estado = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
   if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) falhaDoServidor(conn_, r.get());
   std::vector<std::vector<Value>> linhas;
@@ -158,6 +154,12 @@ void falhaDoServidor(pg_conn* conn, const pg_result* resultado) {
   if (conn != nullptr && PQstatus(conn) != CONNECTION_OK)
     throw DatabaseError("Conexão com o servidor de banco de dados perdida: " + semQuebraFinal(PQerrorMessage(conn)));
   throw DatabaseError(semQuebraFinal(conn != nullptr ? PQerrorMessage(conn) : "erro desconhecido do servidor"));
+}
+
+TextosDosParametros::TextosDosParametros(std::span<const Value> valores)
+    : textos_(valores.size()), ponteiros_(valores.size(), nullptr) {
+  for (std::size_t i = 0; i < valores.size(); ++i)
+    if (textoDoParametro(valores[i], textos_[i])) ponteiros_[i] = textos_[i].c_str();
 }
 
 bool textoDoParametro(const Value& valor, std::string& texto) {

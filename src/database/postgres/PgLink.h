@@ -58,6 +58,19 @@ private:
 // empty text as no value (the plant's rule: an empty text is a null).
 bool textoDoParametro(const Value& valor, std::string& texto);
 
+// The parameters of one statement as libpq takes them: texts kept alive here, a null pointer for
+// each null.
+class TextosDosParametros {
+public:
+  explicit TextosDosParametros(std::span<const Value> valores);
+  int quantos() const { return static_cast<int>(ponteiros_.size()); }
+  const char* const* ponteiros() const { return ponteiros_.data(); }
+
+private:
+  std::vector<std::string> textos_;
+  std::vector<const char*> ponteiros_;
+};
+
 // One result value: numbers by declared scale or, without one, by what they hold; dates and
 // times as DateTime; an empty text as null.
 Value valorDoResultado(const pg_result* resultado, int linha, int coluna);

@@ -10,6 +10,7 @@
 #include "database/postgres/ListaDeSelecao.h"
 #include "database/postgres/ParametrosNomeados.h"
 #include "database/postgres/PgLink.h"
+#include "database/postgres/TiposDoServidor.h"
 #include "database/sqlite/ResultColumnName.h"
 
 #include <libpq-fe.h>
@@ -28,9 +29,7 @@ namespace {
 
 using postgres::PgLink;
 
-// Type identifiers of the server's built-in types (pg_type.oid), fixed across versions.
-constexpr Oid kDesconhecido = 0, kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700,
-              kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
+using namespace postgres::tipo;
 
 // The plant's write lock: one key every station takes when a write transaction begins, so
 // sequences computed inside it are never shared. It waits longer than a confirmation holds it
@@ -79,10 +78,10 @@ FieldType tipoDaColuna(Oid tipo, int modificador) {
     if (precisao <= 8) return FieldType::Int32;
     return FieldType::Int64;
   }
-  case 17:   // bytea
-  case 1560: // bit
-  case 1562: // varbit
-  case 2278: // void: a routine that returns nothing
+  case kBytea:
+  case kBit:
+  case kVarbit:
+  case kVoid: // a routine that returns nothing
     return FieldType::Unknown;
   default: return FieldType::Text;
   }
@@ -124,16 +123,13 @@ struct Servidor {
     return r;
   }
 
-  // Runs one parameterless statement through the extended protocol (one statement only).
+  // Runs one statement (never several) with its parameters sent as text.
   void executaUm(const std::string& sql, std::span<const Value> valores = {}) {
     verificaAberta();
-    std::vector<std::string> textos(valores.size());
-    std::vector<const char*> ponteiros(valores.size(), nullptr);
-    for (std::size_t i = 0; i < valores.size(); ++i)
-      if (postgres::textoDoParametro(valores[i], textos[i])) ponteiros[i] = textos[i].c_str();
-    Resultado r(PQexecParams(link.get(), sql.c_str(), static_cast<int>(valores.size()), nullptr, ponteiros.data(),
-                             nullptr, nullptr, 0),
-                &PQclear);
+    const postgres::TextosDosParametros textos(valores);
+    Resultado r(
+        PQexecParams(link.get(), sql.c_str(), textos.quantos(), nullptr, textos.ponteiros(), nullptr, nullptr, 0),
+        &PQclear);
     const auto estado = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) falha(r.get());
   }
@@ -251,12 +247,9 @@ private:
     const auto prazo = PrazoConsulta::restante();
     if (prazo) s.executaUm(fmt::format("SET statement_timeout = {}", prazo->count()));
 
-    std::vector<std::string> textos(valores_.size());
-    std::vector<const char*> ponteiros(valores_.size(), nullptr);
-    for (std::size_t i = 0; i < valores_.size(); ++i)
-      if (postgres::textoDoParametro(valores_[i], textos[i])) ponteiros[i] = textos[i].c_str();
-    resultado_.reset(PQexecPrepared(s.link.get(), p.nome.c_str(), static_cast<int>(valores_.size()), ponteiros.data(),
-                                    nullptr, nullptr, 0));
+    const postgres::TextosDosParametros textos(valores_);
+    resultado_.reset(
+        PQexecPrepared(s.link.get(), p.nome.c_str(), textos.quantos(), textos.ponteiros(), nullptr, nullptr, 0));
     const auto estado = resultado_ ? PQresultStatus(resultado_.get()) : PGRES_FATAL_ERROR;
     if (prazo && PQstatus(s.link.get()) == CONNECTION_OK && PQtransactionStatus(s.link.get()) != PQTRANS_INERROR) {
       Resultado volta(PQexec(s.link.get(), "SET statement_timeout = 0"), &PQclear);
