@@ -41,6 +41,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -297,6 +298,16 @@ Station& stationOf(CyclePlant& p, bool service, int number = 0) {
   return *slot;
 }
 
+// The process's user and system processor time so far, in milliseconds.
+std::pair<double, double> processTimes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return {ms(u.ru_utime), ms(u.ru_stime)};
+}
+
 // Points PCR1_CONFIG at a copy's settings for one run, and back.
 class ConfigFor {
 public:
@@ -342,6 +353,7 @@ void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedd
   fs::remove(label);
 
   std::vector<double> ms;
+  double userMs = 0, systemMs = 0;
   long long registrations = 0, history = 0;
   for (auto _ : state) {
     if (p.next == p.numbers.size()) {
@@ -351,12 +363,16 @@ void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedd
       history += h;
       state.ResumeTiming();
     }
+    const auto [user0, system0] = processTimes();
     const auto start = std::chrono::steady_clock::now();
     f.ComDataPacketPacket(p.numbers[p.next++]);
     f.ComDataPacketPacket("F5");
     f.ComDataPacketPacket("F6");
     f.ComDataPacketPacket("900000");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    const auto [user1, system1] = processTimes();
+    userMs += user1 - user0;
+    systemMs += system1 - system0;
     if (f.lblMensagem.caption != "CONFIRMADO!") {
       state.SkipWithError(
           fmt::format("not confirmed: {} {}", f.lblMensagem.caption, f.lblMensagemTecnica.caption).c_str());
@@ -377,6 +393,8 @@ void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedd
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["max_ms"] = ms.back();
+  state.counters["user_ms"] = userMs / static_cast<double>(ms.size());
+  state.counters["system_ms"] = systemMs / static_cast<double>(ms.size());
   state.counters["history_rows"] =
       registrations > 0 ? static_cast<double>(history) / static_cast<double>(registrations) : 0.0;
   state.SetLabel(fmt::format("median {:.2f} ms", ms[ms.size() / 2]));

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -51,6 +52,22 @@ std::string LeArquivoComum(const std::filesystem::path& arquivo, std::size_t lim
     if (texto.size() > limite) throw grande(); // it grew while read
   }
   return texto;
+}
+
+std::optional<CarimboArquivo> CarimboDoArquivo(const std::filesystem::path& arquivo) {
+  struct stat st {};
+  if (::stat(arquivo.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  CarimboArquivo c;
+  c.dispositivo = static_cast<std::uintmax_t>(st.st_dev);
+  c.inode = static_cast<std::uintmax_t>(st.st_ino);
+  c.tamanho = static_cast<std::uintmax_t>(st.st_size);
+  c.modificado = st.st_mtim;
+  c.alterado = st.st_ctim;
+  std::timespec agora{};
+  ::clock_gettime(CLOCK_REALTIME, &agora);
+  const auto recente = [&](const std::timespec& t) { return t.tv_sec + 2 > agora.tv_sec; };
+  if (recente(c.modificado) || recente(c.alterado)) return std::nullopt;
+  return c;
 }
 
 } // namespace pcr1::database

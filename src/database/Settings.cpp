@@ -65,6 +65,11 @@ Settings Settings::load() {
 }
 
 Settings Settings::loadFile(const std::filesystem::path& file) {
+  static LidoDoArquivo<Settings> lido;
+  return lido.obtem(file, [](const std::filesystem::path& f) { return parseFile(f); });
+}
+
+Settings Settings::parseFile(const std::filesystem::path& file) {
   Settings s;
   s.source = file;
   const std::string texto = LeArquivoComum(file, kLimiteConfiguracao, "Arquivo de configuração");

@@ -23,9 +23,13 @@ struct Settings {
   // Reads the located file (empty settings when there is none). A file that exists but cannot
   // be parsed raises std::runtime_error naming the file and line.
   static Settings load();
+  // Kept until the file changes: an unchanged file is not read again.
   static Settings loadFile(const std::filesystem::path& file);
   // The folder of a database name: a named database of [databases], or the name itself.
   std::string resolveDatabase(const std::string& name) const;
+
+private:
+  static Settings parseFile(const std::filesystem::path& file);
 };
 
 } // namespace pcr1::database

@@ -33,10 +33,17 @@ LabelSettings LabelSettings::load() {
   const auto settings = database::Settings::load();
   s.portMap = settings.portMap;
   if (settings.source) {
-    const std::string texto =
-        database::LeArquivoComum(*settings.source, database::kLimiteConfiguracao, "Arquivo de configuração");
-    if (ini_parse_string(texto.c_str(), onEntry, &s) < 0)
-      throw std::runtime_error("Arquivo de configuração ilegível: " + settings.source->string());
+    static database::LidoDoArquivo<LabelSettings> lido;
+    const LabelSettings doArquivo = lido.obtem(*settings.source, [](const std::filesystem::path& arquivo) {
+      LabelSettings l;
+      const std::string texto =
+          database::LeArquivoComum(arquivo, database::kLimiteConfiguracao, "Arquivo de configuração");
+      if (ini_parse_string(texto.c_str(), onEntry, &l) < 0)
+        throw std::runtime_error("Arquivo de configuração ilegível: " + arquivo.string());
+      return l;
+    });
+    s.filePortFolder = doArquivo.filePortFolder;
+    s.statementTimeoutSeconds = doArquivo.statementTimeoutSeconds;
   }
   return s;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,38 @@ TEST(ArquivoComum, OnlyARegularFileOfASaneSizeIsRead) {
         }
       },
       std::runtime_error);
+  fs::remove_all(pasta);
+}
+
+// Settings are kept while their file is unchanged, yet every edit is seen at the next read: an
+// old file edited in place (same size, same inode), a file replaced, and a file written twice
+// within the file system's clock tick.
+TEST(ArquivoComum, KeptSettingsFollowEveryEditOfTheirFile) {
+  const fs::path pasta = fs::temp_directory_path() / ("pcr1-carimbo-" + std::to_string(::getpid()));
+  fs::create_directories(pasta);
+  const fs::path conf = pasta / "pcr1.conf";
+  const auto escreve = [&](const char* porta, bool antigo) {
+    std::ofstream(conf, std::ios::trunc) << "[ports]\nCOM1 = " << porta << "\n";
+    if (antigo) {
+      const timespec tempos[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, conf.c_str(), tempos, 0), 0);
+    }
+  };
+  const auto porta = [&] { return Settings::loadFile(conf).portMap.at("COM1"); };
+
+  escreve("/dev/ttyA", true);
+  EXPECT_EQ(porta(), "/dev/ttyA");
+  EXPECT_EQ(porta(), "/dev/ttyA");
+  escreve("/dev/ttyB", true); // same size, same times as before the edit: only the change time moved
+  EXPECT_EQ(porta(), "/dev/ttyB");
+  escreve("/dev/ttyC", false);
+  EXPECT_EQ(porta(), "/dev/ttyC");
+  escreve("/dev/ttyD", false);
+  EXPECT_EQ(porta(), "/dev/ttyD");
+  const fs::path novo = pasta / "novo.conf";
+  std::ofstream(novo) << "[ports]\nCOM1 = /dev/ttyE\n";
+  fs::rename(novo, conf);
+  EXPECT_EQ(porta(), "/dev/ttyE");
   fs::remove_all(pasta);
 }
 

@@ -10,6 +10,8 @@ namespace pcr1::database::sqlite {
 // RETORNA_PROXIMA_PROCEDENCIA(unused, unused, lot) and CONCATENA_NOTA_PRODUTOR(order).
 // They read the plant on the connection they are registered on, whose schemas must be
 // attached under their names. The texts are display texts; none of them writes.
-void registerPlantRoutines(sqlite3* db);
+// `kept`, when given, keeps their statements prepared (it must outlive the registration's use).
+class RoutineStatements;
+void registerPlantRoutines(sqlite3* db, RoutineStatements* kept = nullptr);
 
 } // namespace pcr1::database::sqlite

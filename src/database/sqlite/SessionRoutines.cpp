@@ -20,7 +20,7 @@ bool isIdentifier(std::string_view s) {
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c == '$'; });
 }
 
-Value nextValue(sqlite3* db, const std::string& qualified, SequencesTaken* taken) {
+Value nextValue(sqlite3* db, RoutineStatements* kept, const std::string& qualified, SequencesTaken* taken) {
   std::string name = qualified;
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -30,15 +30,15 @@ Value nextValue(sqlite3* db, const std::string& qualified, SequencesTaken* taken
   if (!isIdentifier(schema) || !isIdentifier(sequence)) throw DatabaseError("ORA-02289: sequence does not exist");
   const Value key(sequence);
   try {
-    queryRows(db,
+    queryRows(db, kept,
               fmt::format("UPDATE \"{}\".PCR1_SEQUENCES SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
                           "WHERE SEQUENCE_NAME = ?1",
                           schema),
               std::span(&key, 1));
     if (sqlite3_changes(db) == 0) throw DatabaseError("ORA-02289: sequence does not exist");
-    const auto rows =
-        queryRows(db, fmt::format("SELECT LAST_NUMBER FROM \"{}\".PCR1_SEQUENCES WHERE SEQUENCE_NAME = ?1", schema),
-                  std::span(&key, 1));
+    const auto rows = queryRows(
+        db, kept, fmt::format("SELECT LAST_NUMBER FROM \"{}\".PCR1_SEQUENCES WHERE SEQUENCE_NAME = ?1", schema),
+        std::span(&key, 1));
     const Value value = rows.at(0).at(0);
     if (taken != nullptr && sqlite3_get_autocommit(db) == 0) {
       long long& highest = (*taken)[{schema, sequence}];
@@ -73,7 +73,7 @@ void restoreSequences(sqlite3* db, SequencesTaken& taken) {
   taken.clear();
 }
 
-void registerSessionRoutines(sqlite3* db, Session* session, SequencesTaken* taken) {
+void registerSessionRoutines(sqlite3* db, Session* session, SequencesTaken* taken, RoutineStatements* kept) {
   registerScalar(
       db, "SYSDATE", 0, [session](auto) { return Value(session->clock().toIso()); }, false);
   registerScalar(
@@ -103,7 +103,8 @@ void registerSessionRoutines(sqlite3* db, Session* session, SequencesTaken* take
       },
       false);
   registerScalar(
-      db, "NEXTVAL", 1, [db, taken](std::span<const Value> a) { return nextValue(db, a[0].asText(), taken); }, false);
+      db, "NEXTVAL", 1,
+      [db, taken, kept](std::span<const Value> a) { return nextValue(db, kept, a[0].asText(), taken); }, false);
 }
 
 } // namespace pcr1::database::sqlite

@@ -17,7 +17,9 @@ using SequencesTaken = std::map<std::pair<std::string, std::string>, long long>;
 
 // The routines that read or set the session: SYSDATE(), USER(), GET_EMPRESA(),
 // SET_EMPRESA(n), SET_NLS_PARAMETERS() and NEXTVAL('SCHEMA.SEQUENCE').
-void registerSessionRoutines(sqlite3* db, Session* session, SequencesTaken* taken);
+// `kept`, when given, keeps their statements prepared.
+class RoutineStatements;
+void registerSessionRoutines(sqlite3* db, Session* session, SequencesTaken* taken, RoutineStatements* kept = nullptr);
 
 // After a rollback: moves every sequence in `taken` past what it handed out; then forgets them.
 void restoreSequences(sqlite3* db, SequencesTaken& taken);

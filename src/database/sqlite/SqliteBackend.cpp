@@ -46,15 +46,31 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 // The raw connection and its pool of idle prepared statements. Shared by the backend and the
 // statements it made, so a statement finishing after the connection closed is still safe.
+// What a prepared statement's text fixes: its columns' declared types and names, and its
+// parameters. Kept with an idle statement, since working them out again on every reuse cost more
+// than running the statement.
+struct StatementShape {
+  std::vector<std::string> names;
+  std::vector<FieldType> declared;
+  std::vector<std::string> columnNames;
+};
+
+struct IdleStatement {
+  sqlite3_stmt* stmt;
+  StatementShape shape;
+};
+
 struct Database {
   sqlite3* db = nullptr;
-  std::multimap<std::string, sqlite3_stmt*> idle;
+  std::multimap<std::string, IdleStatement> idle;
   std::size_t idleCount = 0;
   sqlite::SequencesTaken sequencesTaken;
   sqlite::ColumnLimits limits;
+  std::unique_ptr<sqlite::RoutineStatements> routineStatements;
 
   ~Database() {
-    for (auto& [sql, stmt] : idle) sqlite3_finalize(stmt);
+    for (auto& [sql, kept] : idle) sqlite3_finalize(kept.stmt);
+    routineStatements.reset();
     sqlite3_close_v2(db);
   }
 
@@ -79,10 +95,13 @@ public:
       : database_(std::move(database)), sql_(std::move(sql)) {
     auto it = database_->idle.find(sql_);
     if (it != database_->idle.end()) {
-      stmt_ = it->second;
+      stmt_ = it->second.stmt;
+      shape_ = std::move(it->second.shape);
       database_->idle.erase(it);
       --database_->idleCount;
-    } else {
+      return;
+    }
+    {
       const char* tail = nullptr;
       const std::string text = sqlite::rewriteDateArithmetic(sql_);
       int rc = sqlite3_prepare_v3(database_->db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
@@ -100,20 +119,20 @@ public:
     }
     // Declared types are fixed once prepared; reading them per row cost more than the lookup.
     const int columns = sqlite3_column_count(stmt_);
-    declared_.reserve(static_cast<std::size_t>(columns));
-    columnNames_.reserve(static_cast<std::size_t>(columns));
+    shape_.declared.reserve(static_cast<std::size_t>(columns));
+    shape_.columnNames.reserve(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) {
-      declared_.push_back(sqlite::fieldTypeOfDeclaration(sqlite3_column_decltype(stmt_, c)));
-      columnNames_.push_back(sqlite::resultColumnName(sqlite3_column_name(stmt_, c), sql_));
+      shape_.declared.push_back(sqlite::fieldTypeOfDeclaration(sqlite3_column_decltype(stmt_, c)));
+      shape_.columnNames.push_back(sqlite::resultColumnName(sqlite3_column_name(stmt_, c), sql_));
     }
     const int n = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= n; ++i) {
       const char* raw = sqlite3_bind_parameter_name(stmt_, i);
       if (raw == nullptr) continue;
       const std::string_view name = std::string_view(raw).substr(1);
-      const bool known =
-          std::any_of(names_.begin(), names_.end(), [&](const std::string& x) { return equalsNoCase(x, name); });
-      if (!known) names_.emplace_back(name);
+      const bool known = std::any_of(shape_.names.begin(), shape_.names.end(),
+                                     [&](const std::string& x) { return equalsNoCase(x, name); });
+      if (!known) shape_.names.emplace_back(name);
     }
   }
 
@@ -121,14 +140,14 @@ public:
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     if (database_->idleCount < kMaxIdleStatements) {
-      database_->idle.emplace(std::move(sql_), stmt_);
+      database_->idle.emplace(std::move(sql_), IdleStatement{stmt_, std::move(shape_)});
       ++database_->idleCount;
     } else {
       sqlite3_finalize(stmt_);
     }
   }
 
-  const std::vector<std::string>& parameterNames() const override { return names_; }
+  const std::vector<std::string>& parameterNames() const override { return shape_.names; }
 
   void bind(std::string_view name, const Value& v) override {
     const int n = sqlite3_bind_parameter_count(stmt_);
@@ -167,10 +186,10 @@ public:
   }
 
   int columnCount() const override { return sqlite3_column_count(stmt_); }
-  std::string columnName(int c) const override { return columnNames_.at(static_cast<std::size_t>(c)); }
+  std::string columnName(int c) const override { return shape_.columnNames.at(static_cast<std::size_t>(c)); }
 
   FieldType columnType(int c) const override {
-    const FieldType declared = declared_.at(static_cast<std::size_t>(c));
+    const FieldType declared = shape_.declared.at(static_cast<std::size_t>(c));
     if (declared != FieldType::Unknown) return declared;
     switch (sqlite3_column_type(stmt_, c)) {
     case SQLITE_INTEGER: return FieldType::Int64;
@@ -193,9 +212,7 @@ private:
   std::shared_ptr<Database> database_;
   std::string sql_;
   sqlite3_stmt* stmt_ = nullptr;
-  std::vector<std::string> names_;
-  std::vector<FieldType> declared_;
-  std::vector<std::string> columnNames_;
+  StatementShape shape_;
   std::int64_t changes_ = 0;
 };
 
@@ -287,8 +304,9 @@ std::unique_ptr<ConnectionBackend> openSqliteBackend(const std::string& database
 
   sqlite::registerOracleFunctions(database->db, &session);
   sqlite::registerCaseFunctions(database->db);
-  sqlite::registerSessionRoutines(database->db, &session, &database->sequencesTaken);
-  sqlite::registerPlantRoutines(database->db);
+  database->routineStatements = std::make_unique<sqlite::RoutineStatements>(database->db);
+  sqlite::registerSessionRoutines(database->db, &session, &database->sequencesTaken, database->routineStatements.get());
+  sqlite::registerPlantRoutines(database->db, database->routineStatements.get());
   sqlite::registerDateArithmetic(database->db);
   sqlite::installColumnLimits(database->db, database->limits, plant::kSchemas);
   return std::make_unique<SqliteConnection>(std::move(database));

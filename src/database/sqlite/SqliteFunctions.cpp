@@ -153,10 +153,10 @@ void toSqlite(sqlite3_context* ctx, const Value& v) {
   }
 }
 
-std::vector<std::vector<Value>> queryRows(sqlite3* db, const std::string& sql, std::span<const Value> params) {
-  sqlite3_stmt* raw = nullptr;
-  check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), "preparing statement");
-  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+namespace {
+
+// Binds the positional parameters and steps the statement to its end.
+std::vector<std::vector<Value>> runToEnd(sqlite3* db, sqlite3_stmt* raw, std::span<const Value> params) {
   for (std::size_t i = 0; i < params.size(); ++i) {
     const Value& p = params[i];
     const int idx = static_cast<int>(i + 1);
@@ -171,16 +171,51 @@ std::vector<std::vector<Value>> queryRows(sqlite3* db, const std::string& sql, s
     }
   }
   std::vector<std::vector<Value>> rows;
+  const int n = sqlite3_column_count(raw);
   for (;;) {
     const int rc = sqlite3_step(raw);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) throw DatabaseError(sqlite3_errmsg(db));
     std::vector<Value> row;
-    const int n = sqlite3_column_count(raw);
+    row.reserve(static_cast<std::size_t>(n));
     for (int c = 0; c < n; ++c) row.push_back(fromSqlite(sqlite3_column_value(raw, c)));
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+} // namespace
+
+std::vector<std::vector<Value>> queryRows(sqlite3* db, const std::string& sql, std::span<const Value> params) {
+  sqlite3_stmt* raw = nullptr;
+  check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), "preparing statement");
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+  return runToEnd(db, raw, params);
+}
+
+RoutineStatements::~RoutineStatements() {
+  for (auto& [sql, stmt] : prepared_) sqlite3_finalize(stmt);
+}
+
+std::vector<std::vector<Value>> RoutineStatements::rows(const std::string& sql, std::span<const Value> params) {
+  auto it = prepared_.find(sql);
+  if (it != prepared_.end() && sqlite3_stmt_busy(it->second) != 0) return queryRows(db_, sql, params);
+  if (it == prepared_.end()) {
+    sqlite3_stmt* raw = nullptr;
+    check(db_, sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr),
+          "preparing statement");
+    it = prepared_.emplace(sql, raw).first;
+  }
+  sqlite3_stmt* raw = it->second;
+  // Ready for the next call whatever happens, and holding no read of the plant meanwhile.
+  struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  } reset{raw};
+  return runToEnd(db_, raw, params);
 }
 
 } // namespace pcr1::database::sqlite

@@ -9,11 +9,13 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_value;
 struct sqlite3_context;
+struct sqlite3_stmt;
 
 namespace pcr1::database::sqlite {
 
@@ -47,5 +49,31 @@ void toSqlite(sqlite3_context* ctx, const Value& v);
 // Runs one statement on the raw connection (for routines that read the plant from inside a
 // statement). Parameters are positional (?1, ?2 ...). Returns every row.
 std::vector<std::vector<Value>> queryRows(sqlite3* db, const std::string& sql, std::span<const Value> params = {});
+
+// The statements of the routines that read the plant from inside a statement, prepared once per
+// connection: a routine runs for every row that calls it, and parsing its statement each time
+// cost more than running it. Must be destroyed before the connection is closed.
+class RoutineStatements {
+public:
+  explicit RoutineStatements(sqlite3* db) : db_(db) {}
+  ~RoutineStatements();
+  RoutineStatements(const RoutineStatements&) = delete;
+  RoutineStatements& operator=(const RoutineStatements&) = delete;
+
+  // As queryRows. A statement still running (a routine called again from inside its own
+  // statement) is not reused: that call gets a statement of its own.
+  std::vector<std::vector<Value>> rows(const std::string& sql, std::span<const Value> params = {});
+  sqlite3* db() const { return db_; }
+
+private:
+  sqlite3* db_;
+  std::unordered_map<std::string, sqlite3_stmt*> prepared_;
+};
+
+// Runs through the connection's kept statements when there are any, else as queryRows.
+inline std::vector<std::vector<Value>> queryRows(sqlite3* db, RoutineStatements* kept, const std::string& sql,
+                                                 std::span<const Value> params = {}) {
+  return kept != nullptr ? kept->rows(sql, params) : queryRows(db, sql, params);
+}
 
 } // namespace pcr1::database::sqlite
