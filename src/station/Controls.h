@@ -6,6 +6,10 @@
 #include "database/Value.h"
 #include "station/Color.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,7 +101,26 @@ struct Grid : Control {
     std::string field, caption;
   };
   std::vector<Column> columns;
-  std::vector<std::vector<database::Value>> rows; // in column order
+  std::deque<std::vector<database::Value>> rows; // in column order
+  // Every change of the rows counts one. The last one either replaced them all or only some at
+  // the top, so a view that drew the one before redraws only those.
+  std::uint64_t versao = 0;
+  bool todas = true;
+  std::size_t removidasNoTopo = 0, inseridasNoTopo = 0;
+
+  void substitui(std::deque<std::vector<database::Value>> novas) {
+    rows = std::move(novas);
+    ++versao;
+    todas = true;
+  }
+  void trocaNoTopo(std::size_t removidas, std::deque<std::vector<database::Value>> novas) {
+    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(removidas));
+    inseridasNoTopo = novas.size();
+    removidasNoTopo = removidas;
+    rows.insert(rows.begin(), std::make_move_iterator(novas.begin()), std::make_move_iterator(novas.end()));
+    ++versao;
+    todas = false;
+  }
 };
 
 struct Timer {

@@ -221,7 +221,14 @@ public:
   void RecarregaLote();
   void CalculaSequenciaAbate();
   void AjustaQuadroSequencias();
+  // Reads the day's registrations into the grid again.
   void AtualizaSequenciasGeradas();
+  // After a confirmation: reads again only the newest rows of the grid and what was registered
+  // after them (this station's and any other's), so the refresh costs the same at the day's
+  // first animal and at its ten-thousandth. A registration taken back after a failed label is
+  // always among the newest and leaves the grid too. Reads the whole day when the grid holds
+  // another day or company, or nothing.
+  void AcrescentaSequenciasGeradas();
 
   // ---- Classification and disqualification rules ----
   void CarregaSiglasRastreabilidade(const database::Value& idLoteAbate);
@@ -351,6 +358,15 @@ private:
   std::deque<std::function<void()>> pendentes_;
   std::vector<Control*> controls_;
   std::map<std::string, Rect> desenho_; // the designed places, restored at every layout
+  // What the generated-sequences grid holds: the company and date it was read for, and the
+  // registration id of each row, newest first.
+  struct SequenciasListadas {
+    double empresa = 0;
+    std::optional<database::DateTime> data;
+    std::deque<database::Value> ids;
+  };
+  std::optional<SequenciasListadas> sequenciasListadas_;
+  void leSequenciasGeradas(bool acrescenta);
 };
 
 } // namespace pcr1::station

@@ -150,7 +150,7 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick() {
       TF_PontoControleRastreabilidade1& f;
       ~AoFinal() {
         try {
-          f.AtualizaSequenciasGeradas();
+          f.AcrescentaSequenciasGeradas();
         } catch (...) {
           // A grid that cannot be refreshed keeps its rows; the registration is what matters.
         }

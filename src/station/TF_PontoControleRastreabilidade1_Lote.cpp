@@ -21,41 +21,74 @@ void TF_PontoControleRastreabilidade1::AjustaQuadroSequencias() {
   }
 }
 
-void TF_PontoControleRastreabilidade1::AtualizaSequenciasGeradas() {
+void TF_PontoControleRastreabilidade1::AtualizaSequenciasGeradas() { leSequenciasGeradas(false); }
+
+void TF_PontoControleRastreabilidade1::AcrescentaSequenciasGeradas() { leSequenciasGeradas(true); }
+
+namespace {
+
+// The newest rows of the grid read again with every confirmation: more than the registrations
+// the plant's stations make while one of them prints a label and might take its registration back.
+constexpr std::size_t kSequenciasRelidas = 32;
+
+} // namespace
+
+void TF_PontoControleRastreabilidade1::leSequenciasGeradas(bool acrescenta) {
   if (!pnlSequenciaGerada.visible) return;
   const auto data = database::DateTime::parseBr(edtDataAbate.text);
+  const double empresa = Parametros.defaultCompany.asFloat();
+  acrescenta = acrescenta && sequenciasListadas_ && sequenciasListadas_->empresa == empresa &&
+               sequenciasListadas_->data == data && !sequenciasListadas_->ids.empty();
+  const std::size_t relidas = acrescenta ? std::min(kSequenciasRelidas, sequenciasListadas_->ids.size()) : 0;
   database::Query q(
       connection_,
       // One pass over the day's registrations: a lot without a destination shows no acronym, any
       // other row needs its destination. (Two branches joined by UNION ALL made the server scan
       // every lot of the plant looking for those without one.)
-      "select r.sequencia_abate, la.Sequencia as numero_lote, r.numero_brinco,\n"
-      "       case when la.id_destino_abate is null then '' else d.sigla end as sigla,\n"
-      "       r.id_registro_abate, la.id_lote_abate, r.idade_meses, i.descricao as idade_descricao, r.sexo\n"
-      "  from VORTA_PEC.REGISTRO_ABATE r\n"
-      "  join VORTA_PEC.IDADE i on i.id_idade = r.id_idade\n"
-      "  join VORTA_PEC.LOTE_ABATE la on la.id_lote_abate = r.id_lote_abate\n"
-      "  left join VORTA_PEC.DESTINO_ABATE d on d.id_destino_abate = nvl(r.PROCEDENCIA_CALHA, la.id_destino_abate)\n"
-      " where r.codigo_empresa = :codigo_empresa and r.data_abate = :data_abate\n"
-      "   and (la.id_destino_abate is null or d.id_destino_abate is not null)\n"
-      " order by 5 desc");
-  q.bindFloat("codigo_empresa", Parametros.defaultCompany.asFloat());
+      std::string("select r.sequencia_abate, la.Sequencia as numero_lote, r.numero_brinco,\n"
+                  "       case when la.id_destino_abate is null then '' else d.sigla end as sigla,\n"
+                  "       r.id_registro_abate, la.id_lote_abate, r.idade_meses, i.descricao as idade_descricao, "
+                  "r.sexo\n"
+                  "  from VORTA_PEC.REGISTRO_ABATE r\n"
+                  "  join VORTA_PEC.IDADE i on i.id_idade = r.id_idade\n"
+                  "  join VORTA_PEC.LOTE_ABATE la on la.id_lote_abate = r.id_lote_abate\n"
+                  "  left join VORTA_PEC.DESTINO_ABATE d on d.id_destino_abate = nvl(r.PROCEDENCIA_CALHA, "
+                  "la.id_destino_abate)\n"
+                  " where r.codigo_empresa = :codigo_empresa and r.data_abate = :data_abate\n") +
+          (acrescenta ? "   and r.id_registro_abate >= :desde_id\n" : "") +
+          "   and (la.id_destino_abate is null or d.id_destino_abate is not null)\n"
+          " order by 5 desc");
+  q.bindFloat("codigo_empresa", empresa);
   if (data)
     q.bindDate("data_abate", *data);
   else
     q.bindNull("data_abate");
-  grdSequenciaGerada.rows.clear();
+  if (acrescenta) q.bind("desde_id", sequenciasListadas_->ids[relidas - 1]);
+  std::deque<std::vector<database::Value>> novas;
+  std::deque<database::Value> ids;
   for (q.open(); !q.eof(); q.next()) {
     std::vector<database::Value> linha;
+    linha.reserve(grdSequenciaGerada.columns.size());
     for (const auto& coluna : grdSequenciaGerada.columns) linha.push_back(q.field(coluna.field));
-    grdSequenciaGerada.rows.push_back(std::move(linha));
+    novas.push_back(std::move(linha));
+    ids.push_back(q.field("ID_REGISTRO_ABATE"));
   }
+  if (!acrescenta) {
+    grdSequenciaGerada.substitui(std::move(novas));
+    sequenciasListadas_ = SequenciasListadas{empresa, data, std::move(ids)};
+    return;
+  }
+  grdSequenciaGerada.trocaNoTopo(relidas, std::move(novas));
+  auto& listados = sequenciasListadas_->ids;
+  listados.erase(listados.begin(), listados.begin() + static_cast<std::ptrdiff_t>(relidas));
+  listados.insert(listados.begin(), ids.begin(), ids.end());
 }
 
 namespace {
 
 // The heads of each lot on the date, the blocks of slaughter sequences they own in lot order,
-// and the next sequence of the day: the lot whose block holds it. Lots are grouped by the keys of
+// and the next sequence of the day: the lot whose block holds it. The downgraded destination is
+// asked for that lot only, not for every lot of the day. Lots are grouped by the keys of
 // every row joined once per lot, so each column selected beside the sums is a grouped one.
 const char* const kSqlEscala = R"(WITH LOTES AS (
   SELECT L.ID_LOTE_ABATE, L.ID_ORDEM_COMPRA_GADO, L.SEQUENCIA SEQUENCIA_LOTE, L.NUMERO_LOTE,
@@ -64,7 +97,6 @@ const char* const kSqlEscala = R"(WITH LOTES AS (
          NVL(SUM(CASE WHEN E.SEXO = 'F' THEN C.QUANTIDADE END), 0) QTDE_FEMEA,
          DL.SIGLA SIGLA_DESTINO, DL.UTILIZA_CRONOLOGIA DESTINO_UTILIZA_CRONOLOGIA, DL.FORMA_CLASSIFICACAO_CRONOLOGIA,
          DL.EXIGENCIA_CRONOLOGIA, DL.MES_MININO_CRONOLOGIA, DL.MES_MAXIMO_CRONOLOGIA, DL.MOTIVO_DESCLASS_CRONOLOGIA,
-         RETORNA_PROXIMA_PROCEDENCIA(0, 0, L.ID_LOTE_ABATE) ID_DESTINO_ABATE_REBAIXADO,
          CASE WHEN NVL(P.IMPRIMIR_ETIQUETA_COURO_P1, 0) = 0 THEN 0 ELSE NVL(O.IMPRIMIR_ETIQUETA_COURO, 0) END imprimir_etiqueta_couro
     FROM VORTA_PEC.LOTE_ABATE L
     JOIN VORTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
@@ -83,12 +115,12 @@ const char* const kSqlEscala = R"(WITH LOTES AS (
              AND (:EMPRESA_SEQUENCIA = 0 OR R.CODIGO_EMPRESA = :EMPRESA_SEQUENCIA)) SEQUENCIA_LIDA
     FROM LOTES
 )
-SELECT B.*, NVL(DR.SIGLA, B.SIGLA_DESTINO) SIGLA_DESTINO_REBAIXADA,
+SELECT B.*, DR.ID_DESTINO_ABATE ID_DESTINO_ABATE_REBAIXADO, NVL(DR.SIGLA, B.SIGLA_DESTINO) SIGLA_DESTINO_REBAIXADA,
        B.MAXIMA_SEQ_LOTE - B.QUANTIDADE_CABECAS + 1 MINIMA_SEQ, 1 ACHOU,
        (SELECT COUNT(*) FROM VORTA_PEC.REGISTRO_ABATE R
          WHERE R.DATA_ABATE = :DATA_ABATE AND R.ID_LOTE_ABATE = B.ID_LOTE_ABATE) QUANTIDADE_CABECAS_ABATIDAS
   FROM BLOCOS B
-  LEFT JOIN VORTA_PEC.DESTINO_ABATE DR ON DR.ID_DESTINO_ABATE = B.ID_DESTINO_ABATE_REBAIXADO
+  LEFT JOIN VORTA_PEC.DESTINO_ABATE DR ON DR.ID_DESTINO_ABATE = RETORNA_PROXIMA_PROCEDENCIA(0, 0, B.ID_LOTE_ABATE)
  WHERE B.SEQUENCIA_LIDA BETWEEN B.MAXIMA_SEQ_LOTE - B.QUANTIDADE_CABECAS + 1 AND B.MAXIMA_SEQ_LOTE
  ORDER BY B.SEQUENCIA_LOTE, B.NUMERO_LOTE)";
 

@@ -230,9 +230,7 @@ void drawGrid(QTableWidget* table, const station::Grid& grid, DrawnState& drawn)
     drawn.fields = captions;
     drawn.rowsDrawn = false;
   }
-  if (drawn.rowsDrawn && drawn.rows == grid.rows) return;
-  table->setRowCount(static_cast<int>(grid.rows.size()));
-  for (int r = 0; r < table->rowCount(); ++r) {
+  const auto preenche = [&](int r) {
     const auto& values = grid.rows[static_cast<std::size_t>(r)];
     for (int col = 0; col < table->columnCount(); ++col) {
       const QString text = static_cast<std::size_t>(col) < values.size()
@@ -244,10 +242,21 @@ void drawGrid(QTableWidget* table, const station::Grid& grid, DrawnState& drawn)
       else if (item->text() != text)
         item->setText(text);
     }
+  };
+  // A day's grid changes by a few rows at the top with each animal: only those are drawn again,
+  // so the refresh costs the same at the first animal and at the ten-thousandth.
+  if (drawn.rowsDrawn && drawn.gridVersao == grid.versao) return;
+  if (drawn.rowsDrawn && drawn.gridVersao + 1 == grid.versao && !grid.todas) {
+    table->model()->removeRows(0, static_cast<int>(grid.removidasNoTopo));
+    table->model()->insertRows(0, static_cast<int>(grid.inseridasNoTopo));
+    for (int r = 0; r < static_cast<int>(grid.inseridasNoTopo); ++r) preenche(r);
+  } else {
+    table->setRowCount(static_cast<int>(grid.rows.size()));
+    for (int r = 0; r < table->rowCount(); ++r) preenche(r);
   }
   table->resizeColumnsToContents();
   drawn.rowsDrawn = true;
-  drawn.rows = grid.rows;
+  drawn.gridVersao = grid.versao;
 }
 
 } // namespace

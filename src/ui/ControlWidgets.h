@@ -5,6 +5,7 @@
 // whole window after every event stays cheap.
 
 #include "station/Controls.h"
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct DrawnState {
   std::vector<std::string> fields; // a list's fields, or a grid's column captions
   std::string listField;
   std::vector<std::vector<database::Value>> rows;
+  std::uint64_t gridVersao = 0; // the version of a grid's rows drawn
 };
 
 // A new widget for the control, child of `parent`, named as the control.

@@ -5,6 +5,7 @@
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
 #include "database/Query.h"
+#include "database/plant/AcrescentaIndices.h"
 #include "database/plant/DemoPlant.h"
 #include "database/plant/Plant.h"
 #include "database/plant/SqliteFile.h"
@@ -147,6 +148,17 @@ TEST(PlantServer, CheckListsWhatWasDropped) {
   // A dropped table's indexes are reported with it, not one by one.
   EXPECT_THAT(faltam, ::testing::Not(Contains("index VORTA_PEC.IX_GTA_LOTE")));
   EXPECT_EQ(faltam.size(), 6U) << ::testing::PrintToString(faltam);
+}
+
+TEST(PlantServer, UpgradeCreatesTheIndexesAnOlderPlantLacks) {
+  SEM_SERVIDOR_PULA();
+  BancoServidorDeTeste banco(*BancoServidorDeTeste::servidorDeTeste());
+  criaPlantaServidor(banco.endereco(), {}, opcoesInit());
+  postgres::PgLink(banco.endereco(), {}).executa("DROP INDEX VORTA_PEC.IX_REGISTRO_ABATE_EMPRESA_ID");
+  EXPECT_THAT(verificaPlantaServidor(banco.endereco(), {}), Contains("index VORTA_PEC.IX_REGISTRO_ABATE_EMPRESA_ID"));
+  EXPECT_EQ(acrescentaIndicesServidor(banco.endereco(), {}),
+            std::vector<std::string>{"index VORTA_PEC.IX_REGISTRO_ABATE_EMPRESA_ID"});
+  EXPECT_THAT(verificaPlantaServidor(banco.endereco(), {}), ::testing::IsEmpty());
 }
 
 TEST(PlantServer, AStationLoginTakesTheRoleAndWritesOnlyWhatTheStationWrites) {

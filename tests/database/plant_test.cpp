@@ -2,6 +2,7 @@
 #include "database/PasswordHash.h"
 #include "database/Query.h"
 #include "database/SharedHelpers.h"
+#include "database/plant/AcrescentaIndices.h"
 #include "database/plant/Plant.h"
 #include "database/plant/SqliteFile.h"
 #include "database/plant/StoredRoutines.h"
@@ -144,6 +145,21 @@ TEST_F(PlantTest, CheckReportsMissingFolderAndUnusableFiles) {
   EXPECT_EQ(missing[0].rfind("file " + plant::schemaFile(copy, "VORTA_FIS").string() + " (unreadable: ", 0), 0u)
       << missing[0];
   EXPECT_EQ(missing[1], "file " + plant::schemaFile(copy, "VORTA_FRO").string());
+}
+
+// A plant made before an index existed gets it from upgrade, and only what it lacked.
+TEST_F(PlantTest, UpgradeCreatesTheIndexesAnOlderPlantLacks) {
+  PCR1_SO_NA_PASTA();
+  const fs::path copy = copyOfPlant();
+  {
+    plant::SqliteFile pec(plant::schemaFile(copy, "VORTA_PEC"), plant::SqliteFile::Mode::ReadWrite);
+    pec.exec("DROP INDEX IX_REGISTRO_ABATE_EMPRESA_ID; DROP INDEX IX_DIA_CODIGO_CURTO");
+  }
+  EXPECT_EQ(plant::checkPlant(copy).size(), 2u);
+  EXPECT_EQ(plant::acrescentaIndices(copy), (std::vector<std::string>{"index VORTA_PEC.IX_REGISTRO_ABATE_EMPRESA_ID",
+                                                                      "index VORTA_PEC.IX_DIA_CODIGO_CURTO"}));
+  EXPECT_EQ(plant::checkPlant(copy), std::vector<std::string>{});
+  EXPECT_EQ(plant::acrescentaIndices(copy), std::vector<std::string>{});
 }
 
 TEST_F(PlantTest, CreatePlantRefusesAnyExistingSchemaFileAndCreatesNothing) {

@@ -1,5 +1,7 @@
 #include "ConfirmaFixture.h"
 
+#include <algorithm>
+
 namespace pcr1::station {
 namespace {
 
@@ -202,6 +204,34 @@ TEST_F(ConfirmaCenarios, AfterALeatherLabelFailureTheAnimalStaysRegisteredOnce) 
     EXPECT_EQ(s["technical"], "Mensagem Técnica:  ");
     EXPECT_EQ(registros(), antes) << "a committed animal is not registered twice";
   }
+}
+
+// The generated-sequences grid is refreshed after each confirmation by reading only its newest
+// rows again: after more confirmations than it reads again it still shows what reading the whole
+// day shows, and a recent registration taken back elsewhere leaves it at the next confirmation.
+TEST_F(ConfirmaCenarios, GeneratedSequencesStayTheDaysRegistrationsAfterEveryConfirmation) {
+  empresa({{"EXIBIR_QUADRO_PONTO1", 1}});
+  lot(40, 40);
+  start();
+  ASSERT_TRUE(f->pnlSequenciaGerada.visible);
+  const auto comoDoDia = [&] {
+    const auto mostradas = f->grdSequenciaGerada.rows;
+    f->AtualizaSequenciasGeradas();
+    return mostradas == f->grdSequenciaGerada.rows;
+  };
+  for (int i = 0; i < 36; ++i) ASSERT_EQ(animal(lote.numbers[static_cast<std::size_t>(i)])["message"], "CONFIRMADO!");
+  EXPECT_EQ(f->grdSequenciaGerada.rows.size(), 36u);
+  EXPECT_EQ(f->grdSequenciaGerada.rows.front()[0], Value(36)) << "newest first";
+  EXPECT_TRUE(comoDoDia());
+
+  plant.exec("DELETE FROM VORTA_PEC.HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE IN "
+             "(SELECT ID_REGISTRO_ABATE FROM VORTA_PEC.REGISTRO_ABATE WHERE SEQUENCIA_ABATE = 30)");
+  plant.exec("DELETE FROM VORTA_PEC.REGISTRO_ABATE WHERE SEQUENCIA_ABATE = 30");
+  ASSERT_EQ(animal(lote.numbers[36])["message"], "CONFIRMADO!");
+  EXPECT_EQ(f->grdSequenciaGerada.rows.size(), 36u) << "one more, one taken back";
+  EXPECT_TRUE(std::none_of(f->grdSequenciaGerada.rows.begin(), f->grdSequenciaGerada.rows.end(),
+                           [](const auto& linha) { return linha[0] == Value(30); }));
+  EXPECT_TRUE(comoDoDia());
 }
 
 TEST_F(ConfirmaCenarios, AFailedIdentificationLabelTakesTheRegistrationAndItsHistoryBack) {

@@ -108,6 +108,34 @@ TEST_F(StationViewTest, EveryControlHasAWidgetNamedAsItInsideItsParentsWidget) {
   EXPECT_FALSE(grid->isSortingEnabled());
 }
 
+// The grid redraws only the rows a change replaced at its top, and everything when it missed a
+// change: either way the table shows the rows as they are.
+TEST_F(StationViewTest, TheGridShowsItsRowsAfterChangesAtTheTopAndAfterMissedOnes) {
+  company();
+  StationView& view = open();
+  auto* table = widget<QTableWidget>("grdSequenciaGerada");
+  ASSERT_NE(table, nullptr);
+  const auto linha = [](int seq) {
+    return std::vector<database::Value>{database::Value(seq), database::Value(1),        database::Value("B"),
+                                        database::Value(""),  database::Value("0 a 12"), database::Value("M")};
+  };
+  const auto mostra = [&] {
+    std::vector<QString> seqs;
+    for (int r = 0; r < table->rowCount(); ++r) seqs.push_back(table->item(r, 0)->text());
+    return seqs;
+  };
+  auto& grid = form().grdSequenciaGerada;
+  view.deliver([&] { grid.substitui({linha(3), linha(2), linha(1)}); });
+  EXPECT_EQ(mostra(), (std::vector<QString>{"3", "2", "1"}));
+  view.deliver([&] { grid.trocaNoTopo(2, {linha(5), linha(4), linha(3)}); }); // 2 taken back, 4 and 5 added
+  EXPECT_EQ(mostra(), (std::vector<QString>{"5", "4", "3", "1"}));
+  view.deliver([&] {
+    grid.trocaNoTopo(1, {linha(6), linha(5)});
+    grid.trocaNoTopo(0, {linha(7)});
+  });
+  EXPECT_EQ(mostra(), (std::vector<QString>{"7", "6", "5", "4", "3", "1"}));
+}
+
 TEST_F(StationViewTest, TheStartStepHighlightsTheLotLegendAndTheMessageLineIsWhiteOnGrey) {
   company();
   StationView& view = open();

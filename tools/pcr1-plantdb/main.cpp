@@ -5,6 +5,7 @@
 #include "database/DateTime.h"
 #include "database/PasswordHash.h"
 #include "database/Settings.h"
+#include "database/plant/AcrescentaIndices.h"
 #include "database/plant/DemoPlant.h"
 #include "database/plant/Plant.h"
 #include "database/plant/server/PlantaServidor.h"
@@ -63,6 +64,10 @@ Commands:
       in --output DIR (required); the demo is built in a temporary folder and copied over.
   check PLANT
       List every missing object the station relies on; exit status 1 when anything is missing.
+  upgrade PLANT
+      Create the indexes a plant made by an older pcr1 lacks (check lists them as missing),
+      and list them. Run it with the stations stopped: an index over a long history takes a
+      while to build and holds the plant's write lock meanwhile.
   copy FOLDER ADDRESS
       Move the plant in FOLDER onto the empty server plant at ADDRESS (made by init) in one
       transaction, counting every table's rows on both sides. The role row goes along, so the
@@ -366,6 +371,13 @@ int checkCommand(const Arguments& a) {
   return missing.empty() ? 0 : 1;
 }
 
+int upgradeCommand(const Arguments& a) {
+  const auto made = a.endereco.empty() ? acrescentaIndices(a.dir) : acrescentaIndicesServidor(a.endereco, adminLogin());
+  for (const auto& m : made) fmt::print("created: {}\n", m);
+  if (made.empty()) fmt::print("OK: nothing to add\n");
+  return 0;
+}
+
 int copyCommand(const Arguments& a) {
   const auto start = std::chrono::steady_clock::now();
   const auto copied = copiaPlanta(a.dir, a.endereco, adminLogin());
@@ -398,6 +410,7 @@ int main(int argc, char** argv) {
       {"user", {"--user", "--password"}},
       {"demo", {"--output", "--documents", "--history-days", "--date", "--seed", "--service-url", "--workstation"}},
       {"check", {}},
+      {"upgrade", {}},
       {"copy", {}},
   };
   try {
@@ -406,6 +419,7 @@ int main(int argc, char** argv) {
     if (a.command == "user") return userCommand(a);
     if (a.command == "demo") return demoCommand(a);
     if (a.command == "copy") return copyCommand(a);
+    if (a.command == "upgrade") return upgradeCommand(a);
     return checkCommand(a);
   } catch (const UsageError& e) {
     fmt::print(stderr, "pcr1-plantdb: {}\nTry 'pcr1-plantdb --help'.\n", e.what());
