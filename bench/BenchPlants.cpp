@@ -1,12 +1,16 @@
 #include "BenchPlants.h"
 
 #include "database/Settings.h"
+#include "database/plant/AcrescentaIndices.h"
 #include "database/plant/Ddl.h"
 #include "database/plant/DemoPlant.h"
+#include "database/plant/Plant.h"
+#include "database/plant/SqliteFile.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -42,12 +46,22 @@ fs::path benchPlant(int documents) {
     std::cerr << "building the demo plant of " << documents << " documents in " << dir << " ...\n";
     database::plant::DemoOptions options;
     options.documents = documents;
-    options.historyDays = kHistoryDays;
+    options.historyDays = documents == kOneDayDocuments ? 0 : kHistoryDays;
     options.date = kBenchDay;
     options.workstation = kBenchWorkstation;
     database::plant::setupDemo(dir, options, 1'000);
+    if (documents == kOneDayDocuments) {
+      // The day-scale benchmark's station shows the day's generated sequences.
+      database::plant::SqliteFile pec(database::plant::schemaFile(dir, "VORTA_PEC"),
+                                      database::plant::SqliteFile::Mode::ReadWrite);
+      pec.exec("UPDATE PARAMETROS SET EXIBIR_QUADRO_PONTO1 = 1");
+    }
     std::ofstream(complete) << "ok\n";
   }
+  static std::set<int> upgraded;
+  if (upgraded.insert(documents).second)
+    for (const auto& index : database::plant::acrescentaIndices(dir))
+      std::cerr << "added to " << dir << ": " << index << "\n";
   return dir;
 }
 

@@ -18,10 +18,14 @@ namespace pcr1::bench {
 inline constexpr int kHistoryDays = 365;
 inline const database::DateTime kBenchDay = database::DateTime::fromDate(2025, 6, 2);
 inline constexpr const char* kBenchWorkstation = "BENCH";
+// The plant of this many documents is a single slaughter day (kBenchDay, no history): room for
+// the ten thousand registrations of one day that the day-scale benchmark writes.
+inline constexpr int kOneDayDocuments = 40'000;
 
 // The cache folder the plants (and the bench's server cluster) are kept in.
 std::filesystem::path cacheFolder();
-// The folder of a plant of that many documents, building it on first use.
+// The folder of a plant of that many documents, building it on first use; a cached plant gets the
+// indexes added since it was built.
 std::filesystem::path benchPlant(int documents);
 // A connection to it as the demo login, with the company given.
 std::unique_ptr<database::Connection> connectBenchPlant(const std::filesystem::path& dir, int company = 1);

@@ -1,5 +1,7 @@
 #include "BenchServer.h"
 
+#include "database/plant/AcrescentaIndices.h"
+
 #include "BenchPlants.h"
 #include "database/DatabaseError.h"
 #include "database/Settings.h"
@@ -233,6 +235,8 @@ void BenchServer::prepare(int documents) {
     std::cerr << fmt::format("copied in {:.1f} s\n",
                              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+  for (const auto& index : database::plant::acrescentaIndicesServidor(address(plant), {}))
+    std::cerr << "added to " << plant << ": " << index << "\n";
   // Logins are the server's: the folder's login is given its password on every run.
   database::plant::defineUsuarioServidor(address(plant), {}, login.user, login.password);
   const auto start = std::chrono::steady_clock::now();

@@ -268,6 +268,19 @@ bool checkEngines(const GoalReporter& r) {
   const std::optional<double> fourRatio = four && cycleServer ? std::optional(*four / *cycleServer) : std::nullopt;
   line("animal cycle, four stations", std::nullopt, four, fourRatio ? fmt::format("{:.2f}x of one", *fourRatio) : "",
        "at most 2x one station", fourRatio ? std::optional(*fourRatio <= 2.0) : std::nullopt, {kFour});
+
+  // The day filling up (station_cycle_bench.cpp): the 10,000th animal's cycle against the 100th's.
+  std::cout << fmt::format("\n{:<40} {:>11} {:>11} {:>14}  {:<28} {}\n", "one day, median wall time of a cycle",
+                           "100th", "10,000th", "ratio", "goal", "");
+  for (const std::string engine : {"", "/server"}) {
+    const std::string first = fmt::format("DayScale{}/100/iterations:30/real_time", engine);
+    const std::string last = fmt::format("DayScale{}/10000/iterations:30/real_time", engine);
+    const auto a = median(first.c_str()), b = median(last.c_str());
+    const std::optional<double> ratio = a && b ? std::optional(*b / *a) : std::nullopt;
+    line(engine.empty() ? "embedded" : "server", a, b, ratio ? fmt::format("{:.2f}x", *ratio) : "",
+         "10,000th at most 1.2x 100th", ratio ? std::optional(*ratio <= 1.2) : std::nullopt,
+         {first.c_str(), last.c_str()});
+  }
   return ok;
 }
 
@@ -311,7 +324,7 @@ bool checkGoals(const std::map<std::string, double>& t) {
   // flush of each commit included, is the run's median_ms counter.
   for (const std::string cycle : {"StationCycle", "StationCycleNoService"}) {
     for (const int n : {kSmall, kLarge})
-      limite(fmt::format("{}/{}/process_time/real_time", cycle, n), cycle == "StationCycle" ? 5'000 : 2'000);
+      limite(fmt::format("{}/{}/process_time/real_time", cycle, n), cycle == "StationCycle" ? 2'000 : 1'000);
     goal(fmt::format("{} {}/{}", cycle, kLarge, kSmall), fmt::format("{}/{}/process_time/real_time", cycle, kLarge),
          fmt::format("{}/{}/process_time/real_time", cycle, kSmall));
   }

@@ -23,16 +23,19 @@
 // one station, StationCycleFour/server with four stations (threads, a connection each) confirming
 // back to back on the same lot, each its own share of the documents, three rounds through it.
 //
-// Goals (lookup_bench.cpp checks them): a cycle under 5 ms with the correlation and under 2 ms
-// without; 2,000,000 documents at most 1.5 x the time at 20,000; on the server, a median cycle at
-// most 1.5 x the embedded one's, and with four stations at most 2 x one station's. Counters: median_ms and
-// max_ms, the wall time of the cycles; history_rows per cycle.
+// Goals (lookup_bench.cpp checks them): a cycle's process time under 2 ms with the correlation
+// and under 1 ms without; 2,000,000 documents at most 1.5 x the time at 20,000; on the server, a
+// median cycle at most 1.5 x the embedded one's, and with four stations at most 2 x one
+// station's; the day's 10,000th animal at most 1.2 x its 100th. Counters: median_ms and max_ms,
+// the wall time of the cycles; user_ms and system_ms, the process time of one cycle;
+// history_rows per cycle.
 
 #include "BenchPlants.h"
 #include "BenchServer.h"
 
 #include "database/Query.h"
 #include "database/Settings.h"
+#include "database/SharedHelpers.h"
 #include "database/plant/DemoPlant.h"
 #include "ecotrace-standin/EcoTraceStandin.h"
 #include "station/ScriptedDialogs.h"
@@ -71,6 +74,8 @@ constexpr int kLarge = 2'000'000;
 constexpr int kStations = 4;
 // Cycles each of the four stations runs (fewer when the lot has fewer documents).
 constexpr std::size_t kCyclesPerStation = 60;
+// The station of the day-scale benchmark, opened afresh for each point of the day.
+constexpr int kDayScaleStation = 10;
 
 enum class Engine { Embedded, Server };
 
@@ -479,6 +484,190 @@ void StationCycleFour(benchmark::State& state) {
   state.SetLabel(fmt::format("median {:.2f} ms", all[all.size() / 2]));
 }
 
+// One day filling up: the cycle of StationCycle at the day's 100th and at its 10,000th
+// registration of the company, on the single-day plant (kOneDayDocuments), with the station's
+// generated-sequences grid shown. The registrations before the measured ones are written
+// straight into the plant as copies of one of the day's own (with its history rows) for the
+// company, spread
+// over the company's other lots of the day in schedule order and numbered 1, 2, ... so that
+// both points have the same lots and the same mix; the measured cycles then read their
+// documents on the bench lot. Besides the cycle, the schedule steps the station runs for every
+// animal when the lot follows the schedule (SelecionaLoteEscala and CalculaSequenciaAbate) are
+// timed at the same point (schedule_ms). Goal: the 10,000th at most 1.2 x the 100th.
+constexpr std::size_t kDayScaleCycles = 30;
+
+// Registrations of the company on the bench day.
+long long dayRegistrations(CyclePlant& p) {
+  database::Query q(*p.admin, "SELECT COUNT(*) FROM VORTA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = :E AND "
+                              "DATA_ABATE = :D");
+  return q.bindInteger("E", kEmpresa).bindDate("D", bench::kBenchDay).open().field(0).asInteger();
+}
+
+// Writes registrations until the company's day holds `total`, in one transaction.
+void fillDay(CyclePlant& p, long long total) {
+  long long have = dayRegistrations(p);
+  if (have >= total) return;
+  database::Connection& db = *p.admin;
+  std::vector<std::string> columns;
+  database::Value model;
+  {
+    database::Query q(db, "SELECT * FROM VORTA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :D "
+                          "AND ID_IDADE IS NOT NULL ORDER BY ID_REGISTRO_ABATE");
+    q.bindDate("D", bench::kBenchDay).open();
+    if (q.eof()) throw std::runtime_error("no registration of the bench day to copy");
+    model = q.field("ID_REGISTRO_ABATE");
+    for (int c = 0; c < q.fieldCount(); ++c) columns.push_back(q.fieldName(c));
+  }
+  // The company's lots of the day in schedule order with their heads, the bench lot left out.
+  std::vector<std::pair<database::Value, long long>> lots;
+  {
+    database::Query q(db, "SELECT L.ID_LOTE_ABATE, SUM(C.QUANTIDADE) N FROM VORTA_PEC.LOTE_ABATE L\n"
+                          "  JOIN VORTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+                          "  JOIN VORTA_PEC.LOTE_ABATE_CURRAL C ON C.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
+                          " WHERE O.CODIGO_EMPRESA = :E AND L.DATA = :D AND L.ID_LOTE_ABATE <> :LOTE\n"
+                          " GROUP BY L.ID_LOTE_ABATE, L.SEQUENCIA ORDER BY L.SEQUENCIA, L.ID_LOTE_ABATE");
+    q.bindInteger("E", kEmpresa).bindDate("D", bench::kBenchDay).bindFloat("LOTE", p.lot).open();
+    for (; !q.eof(); q.next()) lots.emplace_back(q.field(0), q.field(1).asInteger());
+  }
+  std::string names, values;
+  for (const auto& c : columns) {
+    names += (names.empty() ? "" : ", ") + c;
+    const bool replaced = c == "ID_REGISTRO_ABATE" || c == "SEQUENCIA_ABATE" || c == "ID_LOTE_ABATE" ||
+                          c == "NUMERO_BRINCO" || c == "ID_DIA" || c == "CRACHA" || c == "TAG_RFID" ||
+                          c == "CODIGO_EMPRESA";
+    values += (values.empty() ? "" : ", ") + (replaced ? ":" + c : "R." + c);
+  }
+  const std::string insert = fmt::format("INSERT INTO VORTA_PEC.REGISTRO_ABATE ({}) SELECT {} FROM "
+                                         "VORTA_PEC.REGISTRO_ABATE R WHERE R.ID_REGISTRO_ABATE = :MODELO",
+                                         names, values);
+  const std::string history =
+      "INSERT INTO VORTA_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO,\n"
+      "  MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE)\n"
+      "SELECT NEXTVAL('VORTA_PEC.SQ_HISTORICO_ANOMALIA'), :ID, H.RESULTADO_CLASSIFICACAO, H.MOTIVO_DESCLASSIFICACAO,\n"
+      "       H.PONTO_CONTROLE FROM VORTA_PEC.HISTORICO_ANOMALIA H WHERE H.ID_REGISTRO_ABATE = :MODELO";
+  db.begin();
+  std::size_t lot = 0;
+  long long inLot = 0;
+  while (have < total) {
+    while (lot < lots.size() && inLot >= lots[lot].second) {
+      ++lot;
+      inLot = 0;
+    }
+    if (lot == lots.size()) throw std::runtime_error("the bench day's lots hold too few heads");
+    ++inLot;
+    ++have;
+    const double id = database::ProximoSequencial(db, "VORTA_PEC.SQ_REGISTRO_ABATE");
+    database::Query(db, insert)
+        .bindFloat("ID_REGISTRO_ABATE", id)
+        .bindInteger("SEQUENCIA_ABATE", have)
+        .bind("ID_LOTE_ABATE", lots[lot].first)
+        .bindText("NUMERO_BRINCO", fmt::format("DIA{:07}", have))
+        .bindNull("ID_DIA")
+        .bindNull("CRACHA")
+        .bindNull("TAG_RFID")
+        .bindInteger("CODIGO_EMPRESA", kEmpresa)
+        .bind("MODELO", model)
+        .execSql();
+    database::Query(db, history).bindFloat("ID", id).bind("MODELO", model).execSql();
+  }
+  db.commit();
+}
+
+void dayScale(benchmark::State& state, Engine engine) {
+  const long long position = state.range(0);
+  CyclePlant* plant = plantOf(bench::kOneDayDocuments, engine);
+  if (plant == nullptr) {
+    state.SkipWithError("no server database here");
+    return;
+  }
+  CyclePlant& p = *plant;
+  const ConfigFor config(p.dir / "pcr1.conf");
+  p.setService(true);
+  p.reset();
+  if (p.numbers.size() < kDayScaleCycles) {
+    state.SkipWithError("the bench lot has too few documents");
+    return;
+  }
+  fillDay(p, position - 1);
+  // A station opened on the filled day, as one running since the morning shows it.
+  p.stations.erase({true, kDayScaleStation});
+  Station& s = stationOf(p, true, kDayScaleStation);
+  auto& f = *s.form;
+  if (!f.pnlSequenciaGerada.visible || static_cast<long long>(f.grdSequenciaGerada.rows.size()) < position - 1) {
+    state.SkipWithError("the station does not show the day's generated sequences");
+    return;
+  }
+  std::vector<double> ms;
+  double userMs = 0, systemMs = 0;
+  for (auto _ : state) {
+    const auto [user0, system0] = processTimes();
+    const auto start = std::chrono::steady_clock::now();
+    f.ComDataPacketPacket(p.numbers[p.next++]);
+    f.ComDataPacketPacket("F5");
+    f.ComDataPacketPacket("F6");
+    f.ComDataPacketPacket("900000");
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    const auto [user1, system1] = processTimes();
+    userMs += user1 - user0;
+    systemMs += system1 - system0;
+    if (f.lblMensagem.caption != "CONFIRMADO!") {
+      state.SkipWithError(
+          fmt::format("not confirmed: {} {}", f.lblMensagem.caption, f.lblMensagemTecnica.caption).c_str());
+      break;
+    }
+  }
+  // The schedule's steps at the same point of the day.
+  std::vector<double> schedule;
+  for (std::size_t i = 0; i < kDayScaleCycles; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    f.SelecionaLoteEscala();
+    f.CalculaSequenciaAbate();
+    schedule.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  p.stations.erase({true, kDayScaleStation});
+  bench().service->clearRequests();
+  p.reset();
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  std::sort(schedule.begin(), schedule.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["max_ms"] = ms.back();
+  state.counters["user_ms"] = userMs / static_cast<double>(ms.size());
+  state.counters["system_ms"] = systemMs / static_cast<double>(ms.size());
+  state.counters["schedule_ms"] = schedule[schedule.size() / 2];
+  state.SetLabel(fmt::format("median {:.2f} ms, schedule {:.2f} ms", ms[ms.size() / 2], schedule[schedule.size() / 2]));
+}
+
+// One write of a page and its flush, as many times as a cycle flushes, in the folder the cycle
+// benchmarks' plants are copied to: the disk's own price for a cycle's durability, beside it in
+// the same run (the argument is the number of flushes; see docs/reliability.md for the count).
+void RawFlushes(benchmark::State& state) {
+  const fs::path file = bench().work.dir / "raw-flush";
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    state.SkipWithError("cannot open a file in the work folder");
+    return;
+  }
+  std::vector<char> page(4096, 'x');
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < state.range(0); ++i) {
+      page[0] = static_cast<char>(i);
+      if (::pwrite(fd, page.data(), page.size(), static_cast<off_t>(i % 8) * 4096) < 0 || ::fdatasync(fd) != 0) {
+        state.SkipWithError("write or flush failed");
+        break;
+      }
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  ::close(fd);
+  fs::remove(file);
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+}
+
 // Process CPU time, so the stand-in's share of the correlation counts; the wall time of a
 // cycle, the disk's flush included, is in median_ms.
 BENCHMARK(StationCycle)
@@ -499,6 +688,22 @@ BENCHMARK_CAPTURE(cycle, server, true, Engine::Server)
     ->Arg(kLarge)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(dayScale, embedded, Engine::Embedded)
+    ->Name("DayScale")
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Iterations(kDayScaleCycles)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(dayScale, server, Engine::Server)
+    ->Name("DayScale/server")
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Iterations(kDayScaleCycles)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+// The embedded cycle's flushes: 7 without the correlation's log row, 11 with it.
+BENCHMARK(RawFlushes)->Arg(7)->Arg(11)->Iterations(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(StationCycleFour)
     ->Name("StationCycleFour/server")
     ->Arg(kLarge)
