@@ -26,3 +26,5 @@ pcr1_fuzz_target(fuzz_to_char pcr1_database)
 pcr1_fuzz_target(fuzz_connection_text pcr1_host)
 # The numeric edit's text-to-value reading and its fixed and grouped formatting.
 pcr1_fuzz_target(fuzz_num_edit pcr1_ui)
+# A network printer's answer to the host-status query.
+pcr1_fuzz_target(fuzz_host_status pcr1_labels)

@@ -266,8 +266,19 @@ void impressora(Checks& checks, const std::string& qual, const std::string& colu
     return;
   }
   try {
-    labels::ProbePort(porta);
-    checks.ok(what);
+    const auto estado = labels::ProbePort(porta);
+    if (!estado.podeImprimir()) {
+      const bool fila = porta == "TSPRN";
+      checks.fail(what, fmt::format("the {} reports {}: {}, and run the check again", fila ? "print queue" : "printer",
+                                    estado.textoImpedimentos(),
+                                    fila ? "start the default queue and let it take jobs (lpstat -d names it; "
+                                           "cupsenable QUEUE; cupsaccept QUEUE) and clear the printer's condition"
+                                         : "clear it at the printer (load labels or ribbon, close the print head, "
+                                           "release the pause, let it print what it holds)"));
+      return;
+    }
+    // Files and devices say nothing about themselves; printers and queues say what they are.
+    checks.ok(estado.detalhe.empty() ? what : what + " (" + estado.detalhe + ")");
   } catch (const std::exception& e) {
     std::string fix;
     if (porta == "TSPRN")

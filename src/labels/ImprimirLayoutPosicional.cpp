@@ -126,7 +126,7 @@ void imprimePosicional(database::Connection& connection, double idLayoutExp, con
   vincula(q, parametros);
   q.open();
 
-  auto canal = OutputChannel::open(porta, Encoding::Ansi, origem);
+  auto canal = OutputChannel::open(porta, Encoding::Ansi, origem, StatusCheck::BeforePrinting);
   imprimindo = true;
   try {
     std::vector<std::string_view> grupos;

@@ -1,10 +1,13 @@
 #include "labels/OutputChannel.h"
 
 #include "labels/Ansi.h"
+#include "labels/EstadoFilaCups.h"
 #include "labels/LabelSettings.h"
+#include "labels/RespostaHostStatus.h"
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -73,7 +76,8 @@ private:
 
 class TcpChannel final : public OutputChannel {
 public:
-  TcpChannel(const std::string& porta, Encoding encoding) : OutputChannel(porta, encoding) {
+  TcpChannel(const std::string& porta, Encoding encoding, StatusCheck check) : OutputChannel(porta, encoding) {
+    const auto inicio = std::chrono::steady_clock::now();
     const std::string rest = porta.substr(6);
     const auto colon = rest.rfind(':');
     std::string host = colon == std::string::npos ? rest : rest.substr(0, colon);
@@ -100,15 +104,20 @@ public:
     }
     freeaddrinfo(found);
     if (fd_ < 0) fail(error);
+    if (check == StatusCheck::BeforePrinting) consultaEstado(inicio + std::chrono::milliseconds(kStatusTimeoutMs));
   }
   ~TcpChannel() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+      descartaRecebido();
+      ::close(fd_);
+    }
   }
   void close() override {
     const int fd = fd_;
     fd_ = -1;
     if (fd >= 0) {
       ::shutdown(fd, SHUT_WR);
+      descartaRecebido(fd);
       if (::close(fd) != 0) fail(std::strerror(errno));
     }
   }
@@ -124,6 +133,57 @@ protected:
   }
 
 private:
+  // Asks the printer for its host status on this connection, before any label byte: many
+  // printers take one connection at a time, and the answer is about the moment the label goes.
+  void consultaEstado(std::chrono::steady_clock::time_point prazo) {
+    using namespace std::chrono;
+    EstadoImpressora desconhecido;
+    desconhecido.detalhe = "status unknown: no answer to the host-status query within 1 s";
+    setEstado(desconhecido);
+    if (steady_clock::now() >= prazo) {
+      desconhecido.detalhe = "status unknown: the connection took 1 s or more, the status was not asked";
+      setEstado(desconhecido);
+      return;
+    }
+    consultou_ = true;
+    write(kConsultaHostStatus);
+    // The whole answer is under 100 bytes; more is not this answer.
+    constexpr std::size_t kMaximo = 1024;
+    std::string resposta;
+    while (!RespostaHostStatusCompleta(resposta) && resposta.size() < kMaximo) {
+      const auto falta = duration_cast<milliseconds>(prazo - steady_clock::now()).count();
+      if (falta <= 0) break;
+      pollfd p{fd_, POLLIN, 0};
+      const int r = ::poll(&p, 1, static_cast<int>(falta));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      char buf[256];
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      if (n <= 0) break; // a printer that closed or failed fails the print when the label is written
+      resposta.append(buf, static_cast<std::size_t>(n));
+    }
+    if (auto estado = LeRespostaHostStatus(resposta)) {
+      setEstado(std::move(*estado));
+    } else if (!resposta.empty()) {
+      desconhecido.detalhe = "status unknown: the answer to the host-status query could not be read";
+      setEstado(desconhecido);
+    }
+  }
+
+  // Closing a socket with unread data resets the connection, and a reset may cost the printer
+  // the end of the label: an answer that came late is read and dropped first.
+  void descartaRecebido(int fd = -1) const {
+    if (!consultou_) return;
+    if (fd < 0) fd = fd_;
+    char buf[256];
+    for (int i = 0; i < 16; ++i) {
+      const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+    }
+  }
+
   static bool connectWithin(int fd, const addrinfo* a, std::string& error) {
     if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) return true;
     if (errno != EINPROGRESS) {
@@ -146,13 +206,14 @@ private:
   }
 
   int fd_ = -1;
+  bool consultou_ = false;
 };
 
 // One plain-text job on the default printer. The lines are gathered and handed over when the
 // channel closes, so a failed print never leaves half a job in the queue.
 class CupsChannel final : public OutputChannel {
 public:
-  CupsChannel(const std::string& porta, Encoding encoding) : OutputChannel(porta, encoding) {
+  CupsChannel(const std::string& porta, Encoding encoding, StatusCheck check) : OutputChannel(porta, encoding) {
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests);
@@ -161,6 +222,7 @@ public:
       fail("nenhuma impressora padrão");
     }
     printer_ = dest->name;
+    if (check == StatusCheck::BeforePrinting) setEstado(estadoDaFila(*dest));
     cupsFreeDests(count, dests);
   }
   void close() override {
@@ -182,6 +244,22 @@ protected:
   void write(std::string_view bytes) override { text_.append(bytes); }
 
 private:
+  // The queue's state as the printing service listed it with the destinations.
+  static EstadoImpressora estadoDaFila(const cups_dest_t& dest) {
+    const auto opcao = [&](const char* nome) { return cupsGetOption(nome, dest.num_options, dest.options); };
+    const char* estado = opcao("printer-state");
+    const char* motivos = opcao("printer-state-reasons");
+    const char* aceita = opcao("printer-is-accepting-jobs");
+    if (estado == nullptr ||
+        (std::strcmp(estado, "3") != 0 && std::strcmp(estado, "4") != 0 && std::strcmp(estado, "5") != 0)) {
+      EstadoImpressora desconhecido;
+      desconhecido.detalhe = fmt::format("queue {}: state unknown", dest.name);
+      return desconhecido;
+    }
+    return EstadoDaFila(dest.name, estado[0] - '0', motivos == nullptr ? "none" : motivos,
+                        aceita == nullptr || std::strcmp(aceita, "false") != 0);
+  }
+
   std::string printer_;
   std::string text_;
   bool closed_ = false;
@@ -231,45 +309,51 @@ std::string ResolvePortPath(const std::string& porta, PortOrigin origin, bool* n
   return target.string();
 }
 
-std::unique_ptr<OutputChannel> OutputChannel::open(const std::string& porta, Encoding encoding, PortOrigin origin) {
+std::unique_ptr<OutputChannel> OutputChannel::open(const std::string& porta, Encoding encoding, PortOrigin origin,
+                                                   StatusCheck check) {
+  const auto verificado = [&](std::unique_ptr<OutputChannel> canal) {
+    if (!canal->estado().podeImprimir())
+      throw PrinterStatusError(
+          fmt::format("Não foi possível usar a porta {} da impressora: {}", porta, canal->estado().textoImpedimentos()),
+          canal->estado());
+    return canal;
+  };
   // A port-map entry for "TSPRN" sends the default printer's text to a file or device instead.
   if (porta == "TSPRN" && LabelSettings::load().portMap.count("TSPRN") == 0)
-    return std::make_unique<CupsChannel>(porta, encoding);
-  if (isTcp(porta)) return std::make_unique<TcpChannel>(porta, encoding);
+    return verificado(std::make_unique<CupsChannel>(porta, encoding, check));
+  if (isTcp(porta)) return verificado(std::make_unique<TcpChannel>(porta, encoding, check));
   bool naPasta = false;
   const std::string path = ResolvePortPath(porta, origin, &naPasta);
   return std::make_unique<FileChannel>(porta, encoding, path, naPasta);
 }
 
-void ProbePort(const std::string& porta, PortOrigin origin) {
+EstadoImpressora ProbePort(const std::string& porta, PortOrigin origin) {
   const auto refuse = [&](const std::string& why) {
     throw ChannelError(fmt::format("Não foi possível usar a porta {} da impressora: {}", porta, why));
   };
   if (porta == "TSPRN" && LabelSettings::load().portMap.count("TSPRN") == 0) {
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    const bool found = cupsGetDest(nullptr, nullptr, count, dests) != nullptr;
-    cupsFreeDests(count, dests);
-    if (!found) refuse("nenhuma impressora padrão");
-    return;
+    // No job is started: only the queue is read.
+    CupsChannel canal(porta, Encoding::Utf8, StatusCheck::BeforePrinting);
+    return canal.estado();
   }
   if (isTcp(porta)) {
-    // A connection closed before any byte prints nothing.
-    TcpChannel canal(porta, Encoding::Utf8);
+    // The status query is all the printer receives: it prints nothing.
+    TcpChannel canal(porta, Encoding::Utf8, StatusCheck::BeforePrinting);
     canal.close();
-    return;
+    return canal.estado();
   }
   const std::string path = ResolvePortPath(porta, origin);
   std::error_code ec;
   if (!fs::exists(path, ec)) {
     const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
     if (::access(folder.c_str(), W_OK | X_OK) != 0) refuse(fmt::format("{}: {}", path, std::strerror(errno)));
-    return;
+    return {};
   }
   // Non-blocking: a serial line without carrier must not hold the check.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) refuse(fmt::format("{}: {}", path, std::strerror(errno)));
   ::close(fd);
+  return {};
 }
 
 } // namespace pcr1::labels

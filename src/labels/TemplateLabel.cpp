@@ -151,9 +151,12 @@ std::string SubstituiMarcadores(const std::string& modelo, const database::Query
 void EnviarParaImpressora(const std::string& texto, const std::string& porta, PortOrigin origem) {
   if (vazioAposTrim(texto)) return;
   try {
-    auto canal = OutputChannel::open(porta, Encoding::Utf8, origem);
+    auto canal = OutputChannel::open(porta, Encoding::Utf8, origem, StatusCheck::BeforePrinting);
     canal->writeLine(texto);
     canal->close();
+  } catch (const PrinterStatusError&) {
+    // The printer answered: what it said tells the operator more than a failed connection would.
+    throw;
   } catch (const std::exception&) {
     throw std::runtime_error("Problemas ao abrir conexão com a porta " + porta + " da impressora !");
   }

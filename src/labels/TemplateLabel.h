@@ -26,7 +26,8 @@ std::string SubstituiMarcadores(const std::string& modelo, const std::vector<std
 std::string TextoDoValor(const database::Value& valor);
 
 // Sends one template label: nothing for a blank label, else UTF-8 plus CR LF in one
-// open-write-close of the port's channel.
+// open-write-close of the port's channel. A printer that reports a condition stopping the print
+// raises PrinterStatusError, naming the condition; any other failure the sending message.
 void EnviarParaImpressora(const std::string& texto, const std::string& porta, PortOrigin origem = PortOrigin::Stored);
 
 } // namespace pcr1::labels

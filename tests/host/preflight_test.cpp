@@ -8,6 +8,7 @@
 #include "ecotrace-standin/EcoTraceStandin.h"
 #include "host/ConnectionText.h"
 #include "host/Preflight.h"
+#include "support/PrinterStandin.h"
 #include "support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,36 @@ TEST_F(PreflightTest, EachBrokenPartFailsWithItsLine) {
     const auto at = out.find(c.expected);
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_NE(out.find(c.detail, at), std::string::npos) << out;
+  }
+}
+
+// A network printer's line tells what the printer reports; the check sends it nothing to print.
+TEST_F(PreflightTest, ANetworkPrinterLineCarriesItsStatus) {
+  using testsupport::PrinterStandin;
+  struct Case {
+    PrinterStandin::Mode mode;
+    const char* conditions;
+    std::string line; // after "... printer port ADDRESS"
+  };
+  const std::vector<Case> cases = {
+      {PrinterStandin::Mode::Answer, "ready", " (ready)"},
+      {PrinterStandin::Mode::Silent, "", " (status unknown: no answer to the host-status query within 1 s)"},
+      {PrinterStandin::Mode::Answer, "paper-out,paused",
+       " — the printer reports Impressora sem etiquetas; Impressora em pausa: clear it at the printer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.conditions);
+    PrinterStandin printer(c.mode, c.conditions);
+    change("UPDATE VORTA_PEC.PARAMETROS SET PORTA_IMPRESSAO_PONTO1_COURO = '" + printer.address() + "'");
+    const auto report = check(true);
+    const std::string out = text(report);
+    const bool ok = c.line.rfind(" (", 0) == 0;
+    EXPECT_EQ(report.passed(), ok) << out;
+    const std::string line = (ok ? "OK   " : "FAIL ") + std::string("leather label printer port ") + printer.address();
+    EXPECT_NE(out.find(line + c.line), std::string::npos) << out;
+    const auto connection = printer.next();
+    EXPECT_EQ(connection.queries, 1);
+    EXPECT_EQ(connection.bytes, "");
   }
 }
 
