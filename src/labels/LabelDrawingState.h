@@ -32,7 +32,7 @@ struct BarcodeField {
   BarcodeOptions options;
 };
 
-enum class FieldGraphic { None, Box, Circle, Recall };
+enum class FieldGraphic { None, Box, Circle, Recall, Inline };
 
 struct FieldState {
   bool open = false;
@@ -47,7 +47,7 @@ struct FieldState {
   std::optional<BarcodeField> barcode;
   std::optional<std::string> data;
   std::size_t dataOffset = 0;
-  // A box, circle or recalled graphic: its command and parameters.
+  // A box, circle, recalled or inline graphic: its command and parameters.
   FieldGraphic graphic = FieldGraphic::None;
   PrinterCommand graphicCommand;
 };

@@ -236,6 +236,14 @@ private:
     } else if (n == "XG") {
       field().graphic = FieldGraphic::Recall;
       field().graphicCommand = c;
+    } else if (n == "GF") {
+      // Only the hexadecimal form: binary data cannot travel through the layout engine's text.
+      if (LetterParam(at(p(), 0), 'A') != 'A') {
+        skip(c);
+        return;
+      }
+      field().graphic = FieldGraphic::Inline;
+      field().graphicCommand = c;
     } else if (!kNoPicture.count(n)) {
       skip(c);
     }
@@ -461,14 +469,25 @@ private:
     const PrinterCommand& c = f.graphicCommand;
     const auto v = SplitParams(c.params);
     const auto at = [&](std::size_t i) { return i < v.size() ? v[i] : std::string_view(); };
-    if (f.graphic == FieldGraphic::Recall) {
-      const std::string name(at(0));
-      const QImage image = store_.find(name);
-      if (image.isNull()) {
-        note("graphic " + GraphicStore::key(name) + " is not in the printer's memory: not drawn");
-        return;
+    if (f.graphic == FieldGraphic::Recall || f.graphic == FieldGraphic::Inline) {
+      QImage image;
+      int mx = 1, my = 1;
+      if (f.graphic == FieldGraphic::Inline) {
+        // ^GFA,binary bytes,total bytes,bytes per row,data
+        const auto g = SplitParams(c.params, 5);
+        if (g.size() < 5) throw LabelRenderError(c.label(), c.offset, "expected A,BYTES,TOTAL,PER-ROW,DATA");
+        image =
+            DecodeHexGraphic(c, g[4], NumberParam(c, g[2], 0, 0, 8 * 1024 * 1024), NumberParam(c, g[3], 0, 0, 4000));
+      } else {
+        const std::string name(at(0));
+        image = store_.find(name);
+        if (image.isNull()) {
+          note("graphic " + GraphicStore::key(name) + " is not in the printer's memory: not drawn");
+          return;
+        }
+        mx = NumberParam(c, at(1), 1, 1, 10);
+        my = NumberParam(c, at(2), 1, 1, 10);
       }
-      const int mx = NumberParam(c, at(1), 1, 1, 10), my = NumberParam(c, at(2), 1, 1, 10);
       const double w = image.width() * mx, h = image.height() * my;
       const QTransform t = placement(w, h, 'N', QPointF(f.x, f.y), f.typeset, QPointF(0, h));
       add(f, QRectF(0, 0, w, h), t, [image, w, h](QPainter& p) { p.drawImage(QRectF(0, 0, w, h), image); });

@@ -87,6 +87,9 @@ TEST_F(Renderer, FieldCommandsLandOnTheRightDots) {
   EXPECT_EQ(Ink(recalled), QRect(20, 30, 16, 16));
   EXPECT_TRUE(Dark(recalled, 21, 44));
   EXPECT_FALSE(Dark(recalled, 27, 37));
+  // The same picture inline, its repeated rows written with the row-repeat mark.
+  EXPECT_EQ(label("^XA^PW80^LL80^FO20,30^GFA,8,8,1,FF81:::::FF^FS^XZ").copy(20, 30, 8, 8),
+            label("^XA^PW80^LL80^FO20,30^XGFRAME.GRF^FS^XZ").copy(20, 30, 8, 8));
   EXPECT_EQ(render("^XA^FO1,1^XGR:LOGO.GRF^FS^XZ").notes,
             (std::vector<std::string>{"graphic LOGO.GRF is not in the printer's memory: not drawn"}));
 }
