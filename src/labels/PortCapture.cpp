@@ -76,7 +76,7 @@ void PortCapture::stop() noexcept {
       ::close(fd);
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   reader_.join();
 }
