@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <string_view>
 
+// Fontconfig keeps a few hundred bytes of its first font lookup unreachable for good: not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
     pcr1::labels::EnsurePaintingApplication();
