@@ -26,7 +26,8 @@ void EnsurePaintingApplication() {
   static auto* app = new QGuiApplication(argc, argv); // NOLINT: lives as long as the process
   (void)app;
   qInstallMessageHandler(previous);
-  std::setlocale(LC_ALL, locale.c_str());
+  // The name came from setlocale itself, so taking it back cannot fail.
+  (void)std::setlocale(LC_ALL, locale.c_str());
 }
 
 } // namespace pcr1::labels

@@ -85,8 +85,7 @@ std::vector<std::string> PortCapture::finish() {
   stop();
   const std::lock_guard lock(mutex_);
   if (overflow_)
-    throw std::runtime_error("the label sent more than " + std::to_string(kMaxBytes / (1024 * 1024)) +
-                             " MiB: no preview");
+    throw std::runtime_error("the label sent more than " + std::to_string(kMaxBytes / kMiB) + " MiB: no preview");
   return std::move(documents_);
 }
 

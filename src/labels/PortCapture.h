@@ -28,7 +28,8 @@ public:
   // std::runtime_error when more than kMaxBytes were sent.
   std::vector<std::string> finish();
 
-  static constexpr std::size_t kMaxBytes = 32U * 1024U * 1024U;
+  static constexpr std::size_t kMiB = std::size_t{1024} * 1024;
+  static constexpr std::size_t kMaxBytes = 32 * kMiB;
 
 private:
   void read();

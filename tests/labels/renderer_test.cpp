@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// Fontconfig keeps a few hundred bytes of its first font lookup unreachable for good: not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace pcr1::labels {
 namespace {
 
