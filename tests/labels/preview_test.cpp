@@ -9,6 +9,7 @@
 #include "labels/LabelFixture.h"
 #include "labels/LayoutPreview.h"
 #include "labels/PaintingApplication.h"
+#include "labels/PngWriter.h"
 #include "labels/PreviewPixels.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,13 @@ TEST_F(DemoPreview, IdentificationLabelAtEachResolutionReadsBackItsBarcode) {
     EXPECT_TRUE(p.printerLanguage);
     EXPECT_EQ(p.dpi, r.dpi);
     EXPECT_EQ(p.image().width(), r.width); // the template of that resolution was the one printed
-    EXPECT_EQ(testsupport::DecodeBarcodes(p.image()), std::vector<std::string>{"CODE-128:" + codigo}) << r.dpi;
+    // Read back from the file, as plant IT would scan it.
+    const fs::path png = dir / ("label-" + std::to_string(r.dpi) + ".png");
+    WritePng(p.image(), png, p.dpi);
+    const QImage file(QString::fromStdString(png.string()));
+    EXPECT_EQ(file.size(), p.image().size());
+    EXPECT_NEAR(file.dotsPerMeterX() * 0.0254, r.dpi, 0.5);
+    EXPECT_EQ(testsupport::DecodeBarcodes(file), std::vector<std::string>{"CODE-128:" + codigo}) << r.dpi;
     EXPECT_TRUE(p.rendered.skipped.empty());
     EXPECT_TRUE(p.rendered.notes.empty()) << p.rendered.notes.front(); // SIF.GRF came from the layout's package
   }
