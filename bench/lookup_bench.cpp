@@ -333,6 +333,16 @@ bool checkGoals(const std::map<std::string, double>& t) {
 
 } // namespace
 
+// The label preview (label_preview_bench.cpp): median wall time under 20 ms.
+bool checkPreview(const GoalReporter& r) {
+  const auto it = r.medians.find("LabelPreview/min_time:2.000");
+  if (it == r.medians.end()) return r.failed.count("LabelPreview/min_time:2.000") == 0;
+  const bool met = it->second < 20.0;
+  std::cout << fmt::format("goal {:<44} {:7.2f} ms (under 20 ms)  {}\n", "LabelPreview median", it->second,
+                           met ? "met" : "MISSED");
+  return met;
+}
+
 // The benchmark binary's entry point: runs every registered benchmark, then checks the goals
 // of those that declare one.
 int main(int argc, char** argv) {
@@ -343,6 +353,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const bool met = checkGoals(reporter.times);
   const bool engines = checkEngines(reporter);
+  const bool preview = checkPreview(reporter);
   std::cout << std::flush;
-  return met && engines ? 0 : 1;
+  return met && engines && preview ? 0 : 1;
 }

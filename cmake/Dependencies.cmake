@@ -11,8 +11,16 @@ find_package(Cups REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
 pkg_check_modules(INIH REQUIRED IMPORTED_TARGET inih)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# Bar codes of the label preview. libzint ships no pkg-config file.
+find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
+find_library(ZINT_LIBRARY zint REQUIRED)
+add_library(Zint::Zint UNKNOWN IMPORTED)
+set_target_properties(Zint::Zint PROPERTIES IMPORTED_LOCATION ${ZINT_LIBRARY} INTERFACE_INCLUDE_DIRECTORIES
+                                                                             ${ZINT_INCLUDE_DIR})
 if(PCR1_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # The preview tests read the bar codes back from the pictures.
+  pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
 endif()
 if(PCR1_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -30,7 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "pcr1 maintainers <pcr1@localhost>")
 # The run-time side of what scripts/install-deps installs for building.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6, libqt6gui6, libqt6core6, qt6-qpa-plugins, libsqlite3-0, libcurl4, libssl3, libcups2, libfmt9, libinih1, libcpp-httplib0.11")
+    "libqt6widgets6, libqt6gui6, libqt6core6, qt6-qpa-plugins, libsqlite3-0, libcurl4, libssl3, libcups2, libfmt9, libinih1, libcpp-httplib0.11, libzint2.11")
 # The default printer (TSPRN) and `lpoptions -d` come with the printing service.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-daemon, cups-client, fonts-dejavu-core")
 include(CPack)

@@ -11,6 +11,8 @@ pcr1_fuzz_target(fuzz_log_reply pcr1_traceability)
 pcr1_fuzz_target(fuzz_service_reply pcr1_traceability pcr1_database)
 # Label templates: placeholder substitution and hexadecimal Unicode texts.
 pcr1_fuzz_target(fuzz_label_template pcr1_labels)
+# The label preview's renderer over any printer-language stream, at the three resolutions.
+pcr1_fuzz_target(fuzz_label_render pcr1_labels)
 # Hexadecimal UTF-16 texts of the label columns, and their round trip.
 pcr1_fuzz_target(fuzz_hex_unicode pcr1_labels)
 # Reader packets and typed codes through the station's dispatcher and the ear-tag and RFID

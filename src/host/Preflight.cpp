@@ -9,7 +9,9 @@
 #include "database/plant/Plant.h"
 #include "host/ConnectionText.h"
 #include "labels/ImprimirLayoutPosicional.h"
+#include "labels/LayoutPreview.h"
 #include "labels/OutputChannel.h"
+#include "labels/PngWriter.h"
 #include "labels/SetarDataUtilizacao.h"
 #include "peripherals/ReaderPort.h"
 #include "peripherals/SerialPort.h"
@@ -404,7 +406,75 @@ void layout(Checks& checks, database::Connection& c, const std::string& qual, co
   checks.ok(fmt::format("{} (positional, {} fields)", what, campos.size()));
 }
 
-void etiquetas(Checks& checks, database::Connection& c, const station::TParametros& p) {
+// The label parameters of the company's newest registration (an empty registration when it has
+// none, as the last-label reprint binds).
+labels::TParametrosEtiquetaList parametrosDaPrevia(database::Connection& c, int empresa, bool& comRegistro) {
+  labels::TParametrosEtiquetaList lista;
+  Query q(c, "SELECT ID_REGISTRO_ABATE, CRACHA, DATA_ABATE FROM VORTA_PEC.REGISTRO_ABATE\n"
+             " WHERE CODIGO_EMPRESA = :EMPRESA ORDER BY ID_REGISTRO_ABATE DESC");
+  q.bindInteger("EMPRESA", empresa).open();
+  comRegistro = !q.eof();
+  lista.Add({"ID_REGISTRO_ABATE", Value(comRegistro ? q.field(0).asFloat() : 0.0), database::FieldType::Float});
+  lista.Add({"CRACHA", comRegistro ? q.field(1) : Value(std::string()), database::FieldType::Text});
+  lista.Add({"DATA_ABATE", comRegistro ? q.field(2) : Value(), database::FieldType::DateTime});
+  lista.Add({"EMPRESA", Value(static_cast<double>(empresa)), database::FieldType::Float});
+  return lista;
+}
+
+// The preview runs the layout engine as a print does, in a transaction it always rolls back; the
+// check's connection refuses writes, so it is let write for that transaction only.
+class EscritaDesfeita {
+public:
+  explicit EscritaDesfeita(database::Connection& c) : c_(c), pasta_(!c.backend().loginDoServidor()) {
+    if (pasta_) c_.backend().execute("PRAGMA query_only = 0");
+  }
+  ~EscritaDesfeita() {
+    try {
+      if (pasta_) c_.backend().execute("PRAGMA query_only = 1");
+    } catch (...) {
+      // A connection that cannot take the pragma back is closed by the check's end.
+    }
+  }
+  EscritaDesfeita(const EscritaDesfeita&) = delete;
+  EscritaDesfeita& operator=(const EscritaDesfeita&) = delete;
+
+private:
+  database::Connection& c_;
+  bool pasta_;
+};
+
+void previa(Checks& checks, database::Connection& c, const std::string& qual, const Value& id,
+            const std::filesystem::path& pasta) {
+  const std::string n = numero(id);
+  const std::string what = fmt::format("preview of {} {}", qual, n);
+  const auto arquivo = pasta / fmt::format("{}-{}.png", qual.substr(0, qual.find(' ')), n);
+  try {
+    std::filesystem::create_directories(pasta);
+    bool comRegistro = false;
+    const auto parametros = parametrosDaPrevia(c, database::EmpresaAtual(c), comRegistro);
+    labels::LayoutPreview p;
+    {
+      const EscritaDesfeita escrita(c);
+      p = labels::PreviewLayout(c, id.asFloat(), parametros);
+    }
+    if (p.empty()) {
+      checks.ok(fmt::format("{}: nothing would print ({})", what,
+                            comRegistro ? "the data statement returns no row for the newest registration"
+                                        : "the company has no registration yet"));
+      return;
+    }
+    labels::WritePng(p.image(), arquivo, p.dpi);
+    std::string extra;
+    if (!p.rendered.skipped.empty()) extra += "; not drawn: " + joined(p.rendered.skipped);
+    for (const auto& nota : p.rendered.notes) extra += "; " + nota;
+    checks.ok(fmt::format("{}: {} ({} dpi{})", what, arquivo.string(), p.dpi, extra));
+  } catch (const std::exception& e) {
+    checks.fail(what, fmt::format("{}: correct the layout {} (VORTA_VEN.LAYOUT_EXP)", e.what(), n));
+  }
+}
+
+void etiquetas(Checks& checks, database::Connection& c, const station::TParametros& p,
+               const std::optional<std::filesystem::path>& pastaDePrevias) {
   struct Uso {
     std::string qual, colunaLayout, porta, colunaPorta;
     Value id;
@@ -434,6 +504,7 @@ void etiquetas(Checks& checks, database::Connection& c, const station::TParametr
       checks.fail(fmt::format("{} {}", u.qual, numero(u.id)),
                   fmt::format("it cannot be read ({}): correct the plant database", e.what()));
     }
+    if (pastaDePrevias) previa(checks, c, u.qual, u.id, *pastaDePrevias);
   }
 }
 
@@ -538,7 +609,7 @@ PreflightReport RunPreflight(std::string_view ansiConnectionText, const Prefligh
       const auto row = periferico(checks, c, empresa, database::NomeEstacao());
       if (row) leitores(checks, *row);
     }
-    if (comParametros) etiquetas(checks, c, p);
+    if (comParametros) etiquetas(checks, c, p, options.previewDir);
     servico(checks, c, empresa, options.offline);
   } catch (const std::exception& e) {
     checks.fail("check", fmt::format("it stopped early ({}): correct the plant database and run it again", e.what()));

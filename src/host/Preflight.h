@@ -18,6 +18,9 @@ struct PreflightOptions {
   bool offline = false;          // no login against the traceability service
   // The file the connection text came from: it holds the password, so its mode is checked.
   std::optional<std::filesystem::path> connectionFile;
+  // When given, each label layout of the workstation is also drawn there as a picture
+  // (identification-N.png, leather-N.png) with the company's newest registration.
+  std::optional<std::filesystem::path> previewDir;
 };
 
 struct PreflightLine {

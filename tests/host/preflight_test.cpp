@@ -90,9 +90,11 @@ protected:
   }
 
   // Runs the check and requires the plant's files untouched by it.
-  host::PreflightReport check(bool offline = false) {
+  host::PreflightReport check(bool offline = false, std::optional<fs::path> previewDir = std::nullopt) {
     const auto before = plantFiles();
-    const auto report = host::RunPreflight(connectionText, {.company = std::nullopt, .offline = offline});
+    const auto report = host::RunPreflight(
+        connectionText,
+        {.company = std::nullopt, .offline = offline, .connectionFile = std::nullopt, .previewDir = previewDir});
     EXPECT_EQ(plantFiles(), before) << "the check changed the plant database";
     return report;
   }
@@ -122,6 +124,29 @@ TEST_F(PreflightTest, TheDemoWorkstationPassesAndTheServiceIsAskedForALoginOnly)
   const std::string password = host::ConnectionText::fromAnsi(connectionText).value("PASSWORD");
   ASSERT_FALSE(password.empty());
   EXPECT_EQ(out.find(password), std::string::npos);
+}
+
+TEST_F(PreflightTest, PreviewDirDrawsEachLabelLayoutWithoutPrintingOrWriting) {
+  const fs::path previews = dir / "previews";
+  auto report = check(true, previews);
+  EXPECT_TRUE(report.passed()) << text(report);
+  std::string out = text(report);
+  for (const std::string& item :
+       {"OK   preview of identification label layout 1: " + (previews / "identification-1.png").string() + " (203 dpi)",
+        "OK   preview of leather label layout 2: " + (previews / "leather-2.png").string() + " (203 dpi)"})
+    EXPECT_NE(out.find(item), std::string::npos) << item << "\n" << out;
+  EXPECT_GT(fs::file_size(previews / "identification-1.png"), 0U);
+  EXPECT_GT(fs::file_size(previews / "leather-2.png"), 0U);
+  EXPECT_TRUE(fs::is_empty(dir / "printer"));
+
+  // A template the preview cannot read fails its line with the command and where it is.
+  change("UPDATE VORTA_VEN.LAYOUT_EXP SET LAYOUT_ETIQUETA = '^XA^FOx,1^FDA^FS^XZ' WHERE ID_LAYOUT_EXP = 1");
+  report = check(true, previews);
+  out = text(report);
+  EXPECT_NE(out.find("FAIL preview of identification label layout 1 — ^FO at offset 3: 'x' is not a whole number: "
+                     "correct the layout 1"),
+            std::string::npos)
+      << out;
 }
 
 TEST_F(PreflightTest, EachBrokenPartFailsWithItsLine) {

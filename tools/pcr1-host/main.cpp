@@ -28,7 +28,7 @@ namespace {
 
 void usage() {
   std::cerr << "usage: pcr1-host CONNECTION-FILE [--company N] [--modeless | --headless | --fullscreen]\n"
-               "       pcr1-host --check CONNECTION-FILE [--company N] [--offline]\n"
+               "       pcr1-host --check CONNECTION-FILE [--company N] [--offline] [--preview-dir DIR]\n"
                "  CONNECTION-FILE  lines SERVER NAME=, USER NAME=, PASSWORD=, DEFAULT COMPANY=\n"
                "  --company N      choose company N after connecting\n"
                "  --modeless       open the station without blocking (the host keeps its own loop)\n"
@@ -42,6 +42,9 @@ void usage() {
                "  --check          check the workstation without opening the station: one line per item,\n"
                "                   OK or FAIL with the fix; status 0 only when every item passes\n"
                "  --offline        with --check: no login against the traceability service\n"
+               "  --preview-dir DIR  with --check: draw each label layout of the workstation into\n"
+               "                   DIR (identification-N.png, leather-N.png) with the newest\n"
+               "                   registration; nothing is printed or written to the plant\n"
                "The library is $PCR1_LIBRARY, or ../lib/libpcr1.so beside this program.\n";
 }
 
@@ -84,8 +87,10 @@ int runWindowWithReaders(const std::string& ansiText, std::optional<double> comp
 }
 
 // The workstation check: linked in like the headless station, nothing is shown.
-int runCheck(const std::string& ansiText, const std::string& file, std::optional<double> company, bool offline) {
+int runCheck(const std::string& ansiText, const std::string& file, std::optional<double> company, bool offline,
+             const std::optional<std::string>& previewDir) {
   pcr1::host::PreflightOptions options;
+  if (previewDir) options.previewDir = *previewDir;
   options.company = company;
   options.offline = offline;
   options.connectionFile = file;
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
   bool fullscreen = false;
   bool check = false;
   bool offline = false;
+  std::optional<std::string> previewDir;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--company" && i + 1 < argc) {
@@ -120,6 +126,8 @@ int main(int argc, char** argv) {
       check = true;
     } else if (a == "--offline") {
       offline = true;
+    } else if (a == "--preview-dir" && i + 1 < argc) {
+      previewDir = argv[++i];
     } else if ((a == "--reader1" || a == "--reader2") && i + 1 < argc) {
       auto& overrides = pcr1::peripherals::readerOverrides();
       (a == "--reader1" ? overrides.leitor1 : overrides.leitor2) = pcr1::peripherals::readerOverridePort(argv[++i]);
@@ -141,6 +149,7 @@ int main(int argc, char** argv) {
   const bool readers = overrides.leitor1 || overrides.leitor2;
   if (readers && modeless) return fail("--reader1 and --reader2 do not go with --modeless");
   if (offline && !check) return fail("--offline needs --check");
+  if (previewDir && !check) return fail("--preview-dir needs --check");
   if (check && (headless || modeless || fullscreen || readers)) return fail("--check opens no station");
   if (fullscreen && (headless || modeless || readers)) return fail("--fullscreen goes with no other way of opening");
 
@@ -152,7 +161,7 @@ int main(int argc, char** argv) {
   }
 
   if (headless) return runHeadless(text, company);
-  if (check) return runCheck(text, *file, company, offline);
+  if (check) return runCheck(text, *file, company, offline, previewDir);
   if (readers) return runWindowWithReaders(text, company);
 
   const auto path = libraryPath();

@@ -1,16 +1,20 @@
 // pcr1-label: renders a stored label layout with given label parameters and sends it to a
-// port or file, so plant IT can try a layout without confirming an animal.
+// port or file, so plant IT can try a layout without confirming an animal; or draws it as a
+// picture (--preview), without printing and without changing the plant.
 
 #include "database/Connection.h"
 #include "database/DateTime.h"
 #include "database/Query.h"
 #include "database/SharedHelpers.h"
 #include "labels/ImprimirLayoutPosicional.h"
+#include "labels/LayoutPreview.h"
+#include "labels/PngWriter.h"
 #include "labels/TParametrosEtiquetaList.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -20,8 +24,13 @@ namespace {
 
 int usage() {
   std::cerr << "usage: pcr1-label CONNECTION-FILE LAYOUT-ID [--param NAME=VALUE]... [--port PORT]\n"
+               "                  [--preview FILE.png [--dpi 203|300|600]]\n"
                "  parameters: ID_REGISTRO_ABATE and EMPRESA numbers, DATA_ABATE dd/mm/yyyy, CRACHA text\n"
-               "  PORT: TSPRN (default printer, the default), LPT1, COM1, tcp://HOST:9100 or a file path\n";
+               "  PORT: TSPRN (default printer, the default), LPT1, COM1, tcp://HOST:9100 or a file path\n"
+               "  --preview FILE.png  draw the label into FILE.png instead of printing it (with --port,\n"
+               "                      print it as well); nothing is written to the plant\n"
+               "  --dpi N             draw the template of that resolution instead of the workstation's\n"
+               "                      (RESOLUCAO_IMPRESSORA_ZEBRA)\n";
   return 2;
 }
 
@@ -68,6 +77,9 @@ int main(int argc, char** argv) {
   if (argc < 3) return usage();
   labels::TParametrosEtiquetaList parametros;
   std::string porta = "TSPRN";
+  bool comPorta = false;
+  std::optional<std::string> previa;
+  std::optional<int> dpi;
   double layout = 0;
   try {
     if (!database::parseNumber(argv[2], layout)) return usage();
@@ -75,6 +87,15 @@ int main(int argc, char** argv) {
       const std::string a = argv[i];
       if (a == "--port" && i + 1 < argc) {
         porta = argv[++i];
+        comPorta = true;
+      } else if (a == "--preview" && i + 1 < argc) {
+        previa = argv[++i];
+      } else if (a == "--dpi" && i + 1 < argc) {
+        double n = 0;
+        if (!database::parseNumber(argv[++i], n) || !labels::ResolucaoDoDpi(static_cast<int>(n)) ||
+            n != static_cast<int>(n))
+          return usage();
+        dpi = static_cast<int>(n);
       } else if (a == "--param" && i + 1 < argc) {
         const std::string p = argv[++i];
         const auto eq = p.find('=');
@@ -95,6 +116,21 @@ int main(int argc, char** argv) {
     c.setParam("DEFAULT COMPANY", lineValue(text.str(), "DEFAULT COMPANY"));
     c.open();
 
+    if (dpi && !previa) return usage();
+    if (previa) {
+      const auto p = labels::PreviewLayout(c, layout, parametros, dpi);
+      if (p.empty()) {
+        std::cerr << "pcr1-label: nothing would print (the data statement returned no row, or the workstation's "
+                     "resolution has no template)\n";
+        return 1;
+      }
+      labels::WritePng(p.image(), *previa, p.dpi);
+      std::cout << "preview: " << *previa << " (" << p.rendered.labels.size()
+                << (p.printerLanguage ? " label(s), " : " page of text, ") << p.dpi << " dpi)\n";
+      for (const auto& s : p.rendered.skipped) std::cout << "skipped: " << s << "\n";
+      for (const auto& n : p.rendered.notes) std::cout << "note: " << n << "\n";
+      if (!comPorta) return 0;
+    }
     database::Query q(c, "SELECT NOVO_LAYOUT, SQL FROM VORTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID");
     q.bindFloat("ID", layout).open();
     if (q.eof()) throw std::runtime_error("Layout Etiqueta não localizado.");

@@ -1,0 +1,184 @@
+// Previews of stored layouts: the demo plant's labels drawn at the three resolutions with their
+// bar codes read back, and what a preview leaves behind (nothing printed, nothing written).
+
+#include "database/Connection.h"
+#include "database/Query.h"
+#include "database/plant/DemoCatalog.h"
+#include "database/plant/DemoPlant.h"
+#include "database/plant/Plant.h"
+#include "labels/LabelFixture.h"
+#include "labels/LayoutPreview.h"
+#include "labels/PaintingApplication.h"
+#include "labels/PngWriter.h"
+#include "labels/PreviewPixels.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <unistd.h>
+
+namespace pcr1::labels {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Ink;
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class DemoPreview : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("pcr1-preview-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    database::plant::DemoOptions options;
+    options.documents = 40;
+    const auto setup = database::plant::setupDemo(dir, options, 2);
+    settings = std::make_unique<testsupport::ScopedSettings>(dir / "test.conf", readFile(setup.settingsFile));
+    std::map<std::string, std::string> conn;
+    std::istringstream in(readFile(setup.connectionFile));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (const auto eq = line.find('='); eq != std::string::npos) conn[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    db = std::make_unique<database::Connection>();
+    db->setDatabase(conn["SERVER NAME"]);
+    db->setUserName(conn["USER NAME"]);
+    db->setPassword(conn["PASSWORD"]);
+    db->setParam("DEFAULT COMPANY", "1");
+    db->open();
+    // The newest registration of company 1, bound as the station binds it.
+    database::Query q(*db, "SELECT ID_REGISTRO_ABATE, CRACHA, DATA_ABATE FROM VORTA_PEC.REGISTRO_ABATE\n"
+                           " WHERE CODIGO_EMPRESA = 1 ORDER BY ID_REGISTRO_ABATE DESC");
+    q.open();
+    ASSERT_FALSE(q.eof()) << "the demo plant has no registration";
+    parametros.Add({"ID_REGISTRO_ABATE", database::Value(q.field(0).asFloat()), database::FieldType::Float});
+    parametros.Add({"CRACHA", q.field(1), database::FieldType::Text});
+    parametros.Add({"DATA_ABATE", q.field(2), database::FieldType::DateTime});
+    parametros.Add({"EMPRESA", database::Value(1.0), database::FieldType::Float});
+  }
+  void TearDown() override {
+    db.reset();
+    settings.reset();
+    fs::remove_all(dir);
+  }
+
+  std::map<std::string, std::string> plantFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto schema : database::plant::kSchemas) {
+      const auto f = database::plant::schemaFile(dir, schema);
+      files[f.filename().string()] = readFile(f);
+    }
+    return files;
+  }
+
+  // What the layout's own statement says the bar code holds.
+  std::string codigoDeBarras() {
+    database::Query sql(*db, "SELECT SQL FROM VORTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 1");
+    sql.open();
+    database::Query dados(*db, sql.field(0).asText());
+    for (const auto& nome : dados.parameterNames()) dados.bind(nome, valorTipado(*parametros.GetParam(nome)));
+    dados.open();
+    for (int i = 0; i < dados.fieldCount(); ++i)
+      if (dados.fieldName(i) == "CODIGO_BARRAS") return dados.field(i).asText();
+    return "<no CODIGO_BARRAS column>";
+  }
+
+  fs::path dir;
+  std::unique_ptr<testsupport::ScopedSettings> settings;
+  std::unique_ptr<database::Connection> db;
+  TParametrosEtiquetaList parametros;
+};
+
+TEST_F(DemoPreview, IdentificationLabelAtEachResolutionReadsBackItsBarcode) {
+  const std::string codigo = codigoDeBarras();
+  ASSERT_FALSE(codigo.empty());
+  const auto antes = plantFiles();
+  const struct { int dpi, width; } resolucoes[] = {{203, 480}, {300, 720}, {600, 1440}};
+  for (const auto& r : resolucoes) {
+    const auto p = PreviewLayout(*db, database::plant::demo::kLayoutIdentificacao, parametros, r.dpi);
+    ASSERT_EQ(p.rendered.labels.size(), 1U) << r.dpi;
+    EXPECT_TRUE(p.printerLanguage);
+    EXPECT_EQ(p.dpi, r.dpi);
+    EXPECT_EQ(p.image().width(), r.width); // the template of that resolution was the one printed
+    // Read back from the file, as plant IT would scan it.
+    const fs::path png = dir / ("label-" + std::to_string(r.dpi) + ".png");
+    WritePng(p.image(), png, p.dpi);
+    const QImage file(QString::fromStdString(png.string()));
+    EXPECT_EQ(file.size(), p.image().size());
+    EXPECT_NEAR(file.dotsPerMeterX() * 0.0254, r.dpi, 0.5);
+    EXPECT_EQ(testsupport::DecodeBarcodes(file), std::vector<std::string>{"CODE-128:" + codigo}) << r.dpi;
+    EXPECT_TRUE(p.rendered.skipped.empty());
+    EXPECT_TRUE(p.rendered.notes.empty()) << p.rendered.notes.front(); // SIF.GRF came from the layout's package
+  }
+  EXPECT_EQ(plantFiles(), antes) << "a preview changed the plant";
+  EXPECT_TRUE(fs::is_empty(dir / "printer")) << "a preview reached a printer port";
+}
+
+TEST_F(DemoPreview, LeatherLayoutOfPrinterLanguageLinesIsDrawnAsALabel) {
+  const auto p = PreviewLayout(*db, database::plant::demo::kLayoutCouro, parametros);
+  EXPECT_FALSE(p.modelo);
+  EXPECT_TRUE(p.printerLanguage);
+  ASSERT_EQ(p.rendered.labels.size(), 1U);
+  EXPECT_TRUE(p.rendered.notes.empty()) << p.rendered.notes.front();
+  // The logo recalled at 300,20: a 32-dot frame.
+  EXPECT_TRUE(testsupport::Dark(p.image(), 301, 21));
+  EXPECT_TRUE(testsupport::Dark(p.image(), 330, 50));
+}
+
+class StoredPreview : public testsupport::LabelFixture {
+protected:
+  void SetUp() override {
+    LabelFixture::SetUp();
+    EnsurePaintingApplication();
+  }
+  TParametrosEtiquetaList parametros;
+};
+
+TEST_F(StoredPreview, PlainTextLinesArePreviewedAsAPageAndNothingIsStamped) {
+  positionalLayout(1, "SELECT 'BOI 0045' AS NOME, 'LOTE 002' AS LOTE FROM dual",
+                   {{{"V", "", 10, "NOME"}}, {{"C", "", 6, "---"}}, {{"V", "", 10, "LOTE"}}});
+  const auto p = PreviewLayout(*db, 1, parametros);
+  EXPECT_FALSE(p.printerLanguage);
+  ASSERT_EQ(p.sent.size(), 1U);
+  EXPECT_EQ(p.sent[0], "BOI 0045\r\n---\r\nLOTE 002\r\n");
+  ASSERT_EQ(p.rendered.labels.size(), 1U);
+  const QRect ink = Ink(p.image());
+  EXPECT_GT(ink.height(), 2 * 203 / 6); // three lines of a sixth of an inch
+  EXPECT_FALSE(used(1));
+  EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(StoredPreview, TheSwitchChoosesTheTemplateAndLeavesTheWorkstationRowAlone) {
+  templateLayout(2, "SELECT 'X' AS A FROM dual", "^XA^PW100^LL50^XZ", "^XA^PW300^LL50^XZ", "^XA^PW600^LL50^XZ");
+  const auto linhas = [&] {
+    return plant.scalar("SELECT COUNT(*) || '/' || MAX(RESOLUCAO_IMPRESSORA_ZEBRA) FROM VORTA_PCP.PARAMETRO_BALANCA")
+        .asText();
+  };
+  // No workstation row: the engine's 203 dpi; the switch leaves no row behind.
+  EXPECT_EQ(PreviewLayout(*db, 2, parametros).image().width(), 100);
+  EXPECT_EQ(PreviewLayout(*db, 2, parametros, 600).image().width(), 600);
+  EXPECT_EQ(plant.scalar("SELECT COUNT(*) FROM VORTA_PCP.PARAMETRO_BALANCA").asInteger(), 0);
+  plant.addWorkstation(database::NomeEstacao(), 1, {{"RESOLUCAO_IMPRESSORA_ZEBRA", "2"}});
+  const std::string antes = linhas();
+  const auto p = PreviewLayout(*db, 2, parametros);
+  EXPECT_EQ(p.dpi, 300);
+  EXPECT_EQ(p.image().width(), 300);
+  EXPECT_EQ(PreviewLayout(*db, 2, parametros, 203).image().width(), 100);
+  EXPECT_EQ(linhas(), antes);
+  EXPECT_FALSE(used(2));
+
+  // A failing print fails the preview the same way, and leaves no transaction open.
+  templateLayout(3, " ", "^XA^XZ");
+  EXPECT_THROW(PreviewLayout(*db, 3, parametros), std::runtime_error);
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_TRUE(fs::is_empty(ports));
+}
+
+} // namespace
+} // namespace pcr1::labels
