@@ -37,6 +37,7 @@
 #include "database/Settings.h"
 #include "database/SharedHelpers.h"
 #include "database/plant/DemoPlant.h"
+#include "database/postgres/PgLink.h"
 #include "ecotrace-standin/EcoTraceStandin.h"
 #include "station/ScriptedDialogs.h"
 #include "station/TF_PontoControleRastreabilidade1.h"
@@ -313,6 +314,18 @@ std::pair<double, double> processTimes() {
   return {ms(u.ru_utime), ms(u.ru_stime)};
 }
 
+// The server's flushes of its log so far (each durable commit is one), or nothing on a folder
+// plant or when the statistics cannot be read. The reset's deletes between lots count too.
+std::optional<long long> walSyncs(CyclePlant& p) {
+  if (p.server.empty()) return std::nullopt;
+  try {
+    database::Query q(*p.admin, "SELECT wal_sync FROM pg_stat_wal");
+    return q.open().field(0).asInteger();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 // Points PCR1_CONFIG at a copy's settings for one run, and back.
 class ConfigFor {
 public:
@@ -360,6 +373,7 @@ void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedd
   std::vector<double> ms;
   double userMs = 0, systemMs = 0;
   long long registrations = 0, history = 0;
+  const auto walSyncs0 = walSyncs(p);
   for (auto _ : state) {
     if (p.next == p.numbers.size()) {
       state.PauseTiming();
@@ -400,6 +414,8 @@ void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedd
   state.counters["max_ms"] = ms.back();
   state.counters["user_ms"] = userMs / static_cast<double>(ms.size());
   state.counters["system_ms"] = systemMs / static_cast<double>(ms.size());
+  if (const auto walSyncs1 = walSyncs(p); walSyncs0 && walSyncs1)
+    state.counters["server_flushes"] = static_cast<double>(*walSyncs1 - *walSyncs0) / static_cast<double>(ms.size());
   state.counters["history_rows"] =
       registrations > 0 ? static_cast<double>(history) / static_cast<double>(registrations) : 0.0;
   state.SetLabel(fmt::format("median {:.2f} ms", ms[ms.size() / 2]));
@@ -589,6 +605,9 @@ void dayScale(benchmark::State& state, Engine engine) {
     return;
   }
   fillDay(p, position - 1);
+  // The server's autovacuum brings the planner's statistics up to date within a minute of so
+  // large a change; the benchmark does not wait for it.
+  if (!p.server.empty()) database::postgres::PgLink(p.server, {}).executa("ANALYZE");
   // A station opened on the filled day, as one running since the morning shows it.
   p.stations.erase({true, kDayScaleStation});
   Station& s = stationOf(p, true, kDayScaleStation);
@@ -617,12 +636,15 @@ void dayScale(benchmark::State& state, Engine engine) {
     }
   }
   // The schedule's steps at the same point of the day.
-  std::vector<double> schedule;
+  std::vector<double> schedule, sequence;
   for (std::size_t i = 0; i < kDayScaleCycles; ++i) {
     const auto start = std::chrono::steady_clock::now();
     f.SelecionaLoteEscala();
+    const auto chosen = std::chrono::steady_clock::now();
     f.CalculaSequenciaAbate();
-    schedule.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    const auto end = std::chrono::steady_clock::now();
+    schedule.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    sequence.push_back(std::chrono::duration<double, std::milli>(end - chosen).count());
   }
   p.stations.erase({true, kDayScaleStation});
   bench().service->clearRequests();
@@ -630,7 +652,9 @@ void dayScale(benchmark::State& state, Engine engine) {
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
   std::sort(schedule.begin(), schedule.end());
+  std::sort(sequence.begin(), sequence.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["sequence_ms"] = sequence[sequence.size() / 2];
   state.counters["max_ms"] = ms.back();
   state.counters["user_ms"] = userMs / static_cast<double>(ms.size());
   state.counters["system_ms"] = systemMs / static_cast<double>(ms.size());
