@@ -326,6 +326,31 @@ std::optional<long long> walSyncs(CyclePlant& p) {
   }
 }
 
+// One animal through the station (ear tag, sex, age, confirmation code) and what it took: the
+// wall time and the process's user and system time. False, with the run failed, when the
+// station did not confirm it.
+struct CycleTimes {
+  std::vector<double> ms;
+  double userMs = 0, systemMs = 0;
+
+  bool cycle(station::TF_PontoControleRastreabilidade1& f, const std::string& earTag, benchmark::State& state) {
+    const auto [user0, system0] = processTimes();
+    const auto start = std::chrono::steady_clock::now();
+    f.ComDataPacketPacket(earTag);
+    f.ComDataPacketPacket("F5");
+    f.ComDataPacketPacket("F6");
+    f.ComDataPacketPacket("900000");
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    const auto [user1, system1] = processTimes();
+    userMs += user1 - user0;
+    systemMs += system1 - system0;
+    if (f.lblMensagem.caption == "CONFIRMADO!") return true;
+    state.SkipWithError(
+        fmt::format("not confirmed: {} {}", f.lblMensagem.caption, f.lblMensagemTecnica.caption).c_str());
+    return false;
+  }
+};
+
 // Points PCR1_CONFIG at a copy's settings for one run, and back.
 class ConfigFor {
 public:
@@ -370,8 +395,8 @@ void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedd
   const fs::path label = p.dir / "printer" / "TSPRN.txt";
   fs::remove(label);
 
-  std::vector<double> ms;
-  double userMs = 0, systemMs = 0;
+  CycleTimes times;
+  auto& ms = times.ms;
   long long registrations = 0, history = 0;
   const auto walSyncs0 = walSyncs(p);
   for (auto _ : state) {
@@ -382,21 +407,7 @@ void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedd
       history += h;
       state.ResumeTiming();
     }
-    const auto [user0, system0] = processTimes();
-    const auto start = std::chrono::steady_clock::now();
-    f.ComDataPacketPacket(p.numbers[p.next++]);
-    f.ComDataPacketPacket("F5");
-    f.ComDataPacketPacket("F6");
-    f.ComDataPacketPacket("900000");
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    const auto [user1, system1] = processTimes();
-    userMs += user1 - user0;
-    systemMs += system1 - system0;
-    if (f.lblMensagem.caption != "CONFIRMADO!") {
-      state.SkipWithError(
-          fmt::format("not confirmed: {} {}", f.lblMensagem.caption, f.lblMensagemTecnica.caption).c_str());
-      break;
-    }
+    if (!times.cycle(f, p.numbers[p.next++], state)) break;
   }
   const auto [r, h] = p.reset();
   registrations += r;
@@ -412,8 +423,8 @@ void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedd
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["max_ms"] = ms.back();
-  state.counters["user_ms"] = userMs / static_cast<double>(ms.size());
-  state.counters["system_ms"] = systemMs / static_cast<double>(ms.size());
+  state.counters["user_ms"] = times.userMs / static_cast<double>(ms.size());
+  state.counters["system_ms"] = times.systemMs / static_cast<double>(ms.size());
   if (const auto walSyncs1 = walSyncs(p); walSyncs0 && walSyncs1)
     state.counters["server_flushes"] = static_cast<double>(*walSyncs1 - *walSyncs0) / static_cast<double>(ms.size());
   state.counters["history_rows"] =
@@ -616,24 +627,10 @@ void dayScale(benchmark::State& state, Engine engine) {
     state.SkipWithError("the station does not show the day's generated sequences");
     return;
   }
-  std::vector<double> ms;
-  double userMs = 0, systemMs = 0;
+  CycleTimes times;
+  auto& ms = times.ms;
   for (auto _ : state) {
-    const auto [user0, system0] = processTimes();
-    const auto start = std::chrono::steady_clock::now();
-    f.ComDataPacketPacket(p.numbers[p.next++]);
-    f.ComDataPacketPacket("F5");
-    f.ComDataPacketPacket("F6");
-    f.ComDataPacketPacket("900000");
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    const auto [user1, system1] = processTimes();
-    userMs += user1 - user0;
-    systemMs += system1 - system0;
-    if (f.lblMensagem.caption != "CONFIRMADO!") {
-      state.SkipWithError(
-          fmt::format("not confirmed: {} {}", f.lblMensagem.caption, f.lblMensagemTecnica.caption).c_str());
-      break;
-    }
+    if (!times.cycle(f, p.numbers[p.next++], state)) break;
   }
   // The schedule's steps at the same point of the day.
   std::vector<double> schedule, sequence;
@@ -656,8 +653,8 @@ void dayScale(benchmark::State& state, Engine engine) {
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["sequence_ms"] = sequence[sequence.size() / 2];
   state.counters["max_ms"] = ms.back();
-  state.counters["user_ms"] = userMs / static_cast<double>(ms.size());
-  state.counters["system_ms"] = systemMs / static_cast<double>(ms.size());
+  state.counters["user_ms"] = times.userMs / static_cast<double>(ms.size());
+  state.counters["system_ms"] = times.systemMs / static_cast<double>(ms.size());
   state.counters["schedule_ms"] = schedule[schedule.size() / 2];
   state.SetLabel(fmt::format("median {:.2f} ms, schedule {:.2f} ms", ms[ms.size() / 2], schedule[schedule.size() / 2]));
 }

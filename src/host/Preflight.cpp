@@ -7,6 +7,7 @@
 #include "database/SharedHelpers.h"
 #include "database/plant/DemoPlant.h"
 #include "database/plant/Plant.h"
+#include "database/plant/server/PlantaServidor.h"
 #include "host/ConnectionText.h"
 #include "labels/ImprimirLayoutPosicional.h"
 #include "labels/LayoutPreview.h"
@@ -34,6 +35,16 @@ namespace {
 
 using database::Query;
 using database::Value;
+
+// Whether the check's session may write: the folder plant's engine refuses writes by a pragma of
+// the connection, the server by the session's default for its transactions (the pragma is no
+// statement of the server's, so a check of a server plant used to end at it).
+void somenteLeitura(database::Connection& c, bool somente) {
+  if (c.backend().loginDoServidor())
+    c.backend().execute(somente ? "SET default_transaction_read_only = on" : "SET default_transaction_read_only = off");
+  else
+    c.backend().execute(somente ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
+}
 
 // The label parameters the station binds; a data statement naming another one cannot print.
 constexpr std::array<std::string_view, 4> kParametrosEtiqueta = {"ID_REGISTRO_ABATE", "CRACHA", "DATA_ABATE",
@@ -117,7 +128,7 @@ bool conecta(Checks& checks, database::Connection& c, const ConnectionText& text
     return false;
   }
   // From here on the check cannot change a byte of the plant, whatever a stored statement says.
-  c.backend().execute("PRAGMA query_only = 1");
+  somenteLeitura(c, true);
   checks.ok(fmt::format("{} (plant {})", what, settings.resolveDatabase(c.database())));
   if (options.company) {
     try {
@@ -153,9 +164,14 @@ void segredos(Checks& checks, const PreflightOptions& options) {
 
 // --- plant objects --------------------------------------------------------------------------
 
-void objetosDaPlanta(Checks& checks, const database::Connection& c) {
-  const std::string pasta = database::Settings::load().resolveDatabase(c.database());
-  const auto faltam = database::plant::checkPlant(pasta);
+void objetosDaPlanta(Checks& checks, database::Connection& c, const ConnectionText& text) {
+  const auto settings = database::Settings::load();
+  const std::string pasta = settings.resolveDatabase(c.database());
+  // A server plant is looked at in the server's catalogs, as the station's login.
+  const auto faltam = c.backend().loginDoServidor()
+                          ? database::plant::verificaPlantaServidor(
+                                pasta, {text.value("USER NAME"), text.value("PASSWORD"), settings.databaseCaFile})
+                          : database::plant::checkPlant(pasta);
   if (faltam.empty()) {
     checks.ok("plant database objects");
     return;
@@ -425,14 +441,12 @@ labels::TParametrosEtiquetaList parametrosDaPrevia(database::Connection& c, int 
 // check's connection refuses writes, so it is let write for that transaction only.
 class EscritaDesfeita {
 public:
-  explicit EscritaDesfeita(database::Connection& c) : c_(c), pasta_(!c.backend().loginDoServidor()) {
-    if (pasta_) c_.backend().execute("PRAGMA query_only = 0");
-  }
+  explicit EscritaDesfeita(database::Connection& c) : c_(c) { somenteLeitura(c_, false); }
   ~EscritaDesfeita() {
     try {
-      if (pasta_) c_.backend().execute("PRAGMA query_only = 1");
+      somenteLeitura(c_, true);
     } catch (...) {
-      // A connection that cannot take the pragma back is closed by the check's end.
+      // A connection that cannot be made read-only again is closed by the check's end.
     }
   }
   EscritaDesfeita(const EscritaDesfeita&) = delete;
@@ -440,7 +454,6 @@ public:
 
 private:
   database::Connection& c_;
-  bool pasta_;
 };
 
 void previa(Checks& checks, database::Connection& c, const std::string& qual, const Value& id,
@@ -601,7 +614,7 @@ PreflightReport RunPreflight(std::string_view ansiConnectionText, const Prefligh
   if (!conecta(checks, c, text, options)) return std::move(checks.report);
   try {
     segredos(checks, options);
-    objetosDaPlanta(checks, c);
+    objetosDaPlanta(checks, c, text);
     const int empresa = database::EmpresaAtual(c);
     station::TParametros p;
     const bool comParametros = parametros(checks, c, empresa, p);

@@ -3,14 +3,18 @@
 
 #include "database/Connection.h"
 #include "database/Query.h"
+#include "database/Settings.h"
 #include "database/plant/DemoPlant.h"
 #include "database/plant/Plant.h"
+#include "database/plant/server/PlantaServidor.h"
 #include "ecotrace-standin/EcoTraceStandin.h"
 #include "host/ConnectionText.h"
 #include "host/Preflight.h"
+#include "support/BancoServidorDeTeste.h"
 #include "support/PrinterStandin.h"
 #include "support/ScopedSettings.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -316,6 +320,31 @@ TEST_F(PreflightTest, SecretFilesOthersMayReadFail) {
         << text(report);
     fs::permissions(file, fs::perms::group_read, fs::perm_options::remove);
   }
+}
+
+// A server plant is checked as read-only by the server's own means and its objects are looked up
+// in the server's catalogs, so the check runs to its end: the folder's pragma is no statement of
+// the server's, and a server address is no folder.
+TEST_F(PreflightTest, AServerPlantIsCheckedToTheEnd) {
+  const auto servidor = testsupport::BancoServidorDeTeste::servidorDeTeste();
+  if (!servidor) GTEST_SKIP() << "no test server (PCR1_TEST_POSTGRES)";
+  testsupport::BancoServidorDeTeste banco(*servidor);
+  database::plant::InitOptions init;
+  init.rolePassword = database::Settings::loadFile(dir / "check.conf").rolePassword.value();
+  init.hashIterations = 1'000;
+  database::plant::criaPlantaServidor(banco.endereco(), {}, init);
+  (void)database::plant::copiaPlanta(dir, banco.endereco(), {});
+  const std::string login =
+      database::plant::nomeDoLoginServidor("check_" + banco.nome().substr(banco.nome().size() - 8));
+  banco.removeAoFim(login);
+  database::plant::defineUsuarioServidor(banco.endereco(), {}, login, "senha-da-estacao");
+  const std::string texto = fmt::format("SERVER NAME={}\nUSER NAME={}\nPASSWORD=senha-da-estacao\nDEFAULT COMPANY=1\n",
+                                        banco.endereco(), login);
+  const auto report = host::RunPreflight(texto, {.company = std::nullopt, .offline = true});
+  const std::string linhas = text(report);
+  EXPECT_NE(linhas.find("OK   plant database objects"), std::string::npos) << linhas;
+  EXPECT_NE(linhas.find("OK   parameters of company 1"), std::string::npos) << linhas;
+  EXPECT_EQ(linhas.find("FAIL"), std::string::npos) << linhas;
 }
 
 TEST(TemplatePlaceholders, NamesOnceInOrderWithoutTheUnicodePrefix) {

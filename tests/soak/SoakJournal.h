@@ -2,9 +2,11 @@
 
 // What the soak's operators did and saw, animal by animal, kept for the checks after the run.
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pcr1::soak {
@@ -40,6 +42,18 @@ public:
   void registra(Animal a) {
     std::lock_guard lock(mutex_);
     animais_.push_back(std::move(a));
+    fins_.push_back(std::chrono::steady_clock::now());
+  }
+  // Milliseconds per animal (all stations together) over the first and the last tenth of the
+  // animals: whether the day slows down as it fills. Zero when too few animals were worked.
+  std::pair<double, double> ritmo() const {
+    std::lock_guard lock(mutex_);
+    const std::size_t decimo = fins_.size() / 10;
+    if (decimo < 2) return {0, 0};
+    const auto ms = [&](std::size_t de, std::size_t ate) {
+      return std::chrono::duration<double, std::milli>(fins_[ate] - fins_[de]).count() / static_cast<double>(ate - de);
+    };
+    return {ms(0, decimo), ms(fins_.size() - 1 - decimo, fins_.size() - 1)};
   }
   void conta(const std::string& what, long long k = 1) {
     std::lock_guard lock(mutex_);
@@ -57,6 +71,7 @@ public:
 private:
   mutable std::mutex mutex_;
   std::vector<Animal> animais_;
+  std::vector<std::chrono::steady_clock::time_point> fins_; // when each animal was done with
   Contagem contagem_;
 };
 

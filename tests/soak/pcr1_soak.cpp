@@ -261,6 +261,9 @@ int main(int argc, char** argv) {
     std::ostringstream report;
     report << fmt::format("Soak of {} animals, {} station(s), seed {}, {}: {:.0f} s\n", o.animals, o.stations, o.seed,
                           o.servidor ? "on the server" : "in a folder", seconds);
+    if (const auto [inicio, fim] = journal.ritmo(); inicio > 0)
+      report << fmt::format("Pace: {:.1f} ms per animal over the first tenth of the animals, {:.1f} ms over the last\n",
+                            inicio, fim);
     report << "What the operators did and met:\n";
     for (const auto& [k, v] : journal.contagem()) report << fmt::format("  {:>7}  {}\n", v, k);
     report << "Service failure spells:\n";
