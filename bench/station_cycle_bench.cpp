@@ -629,6 +629,7 @@ void dayScale(benchmark::State& state, Engine engine) {
   }
   CycleTimes times;
   auto& ms = times.ms;
+  const auto walSyncs0 = walSyncs(p);
   for (auto _ : state) {
     if (!times.cycle(f, p.numbers[p.next++], state)) break;
   }
@@ -643,6 +644,7 @@ void dayScale(benchmark::State& state, Engine engine) {
     schedule.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     sequence.push_back(std::chrono::duration<double, std::milli>(end - chosen).count());
   }
+  const auto walSyncs1 = walSyncs(p);
   p.stations.erase({true, kDayScaleStation});
   bench().service->clearRequests();
   p.reset();
@@ -652,6 +654,8 @@ void dayScale(benchmark::State& state, Engine engine) {
   std::sort(sequence.begin(), sequence.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["sequence_ms"] = sequence[sequence.size() / 2];
+  if (walSyncs0 && walSyncs1)
+    state.counters["server_flushes"] = static_cast<double>(*walSyncs1 - *walSyncs0) / static_cast<double>(ms.size());
   state.counters["max_ms"] = ms.back();
   state.counters["user_ms"] = times.userMs / static_cast<double>(ms.size());
   state.counters["system_ms"] = times.systemMs / static_cast<double>(ms.size());
