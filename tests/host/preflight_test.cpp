@@ -23,6 +23,10 @@
 #include <sstream>
 #include <unistd.h>
 
+// Fontconfig keeps its first lookup's configuration for the life of the process; the previews of
+// the check draw text through it. Not a leak of the check's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 using namespace pcr1;
 namespace fs = std::filesystem;
 
