@@ -36,18 +36,8 @@ protected:
 };
 
 TEST_F(PrinterStatus, EachConditionStopsTheLabelBeforeAByteOfItIsSent) {
-  struct Case {
-    const char* conditions;
-    std::string text;
-  };
-  const Case cases[] = {
-      {"paper-out", "Impressora sem etiquetas"},
-      {"ribbon-out", "Impressora sem ribbon"},
-      {"head-open", "Impressora com a cabeça de impressão aberta"},
-      {"paused", "Impressora em pausa"},
-      {"buffer-full", "Impressora com a memória de recebimento cheia"},
-      {"paused,paper-out", "Impressora sem etiquetas; Impressora em pausa"},
-  };
+  auto cases = testsupport::kCondicoesDaImpressora;
+  cases.push_back({"paused,paper-out", "Impressora sem etiquetas; Impressora em pausa"});
   for (const auto& c : cases) {
     for (const int layout : {1, 2}) { // template and positional
       SCOPED_TRACE(std::string(c.conditions) + (layout == 1 ? " template" : " positional"));

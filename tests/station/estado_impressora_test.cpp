@@ -25,17 +25,7 @@ TEST_F(EstadoImpressoraTest, EachConditionOfTheIdentificationPrinterTakesTheRegi
   empresa();
   lot();
   start();
-  struct Case {
-    const char* conditions;
-    std::string text;
-  };
-  const Case cases[] = {
-      {"paper-out", "Impressora sem etiquetas"},
-      {"ribbon-out", "Impressora sem ribbon"},
-      {"head-open", "Impressora com a cabeça de impressão aberta"},
-      {"paused", "Impressora em pausa"},
-      {"buffer-full", "Impressora com a memória de recebimento cheia"},
-  };
+  const auto& cases = testsupport::kCondicoesDaImpressora;
   bool primeiro = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.conditions);

@@ -24,6 +24,19 @@
 
 namespace pcr1::testsupport {
 
+// Each condition the stand-in can report, and the words the station gives the operator for it.
+struct CondicaoDaImpressora {
+  const char* conditions;
+  std::string text;
+};
+inline const std::vector<CondicaoDaImpressora> kCondicoesDaImpressora = {
+    {"paper-out", "Impressora sem etiquetas"},
+    {"ribbon-out", "Impressora sem ribbon"},
+    {"head-open", "Impressora com a cabeça de impressão aberta"},
+    {"paused", "Impressora em pausa"},
+    {"buffer-full", "Impressora com a memória de recebimento cheia"},
+};
+
 class PrinterStandin {
 public:
   enum class Mode { Answer, Silent, Closed };
