@@ -665,7 +665,7 @@ void dayScale(benchmark::State& state, Engine engine) {
 
 // One write of a page and its flush, as many times as a cycle flushes, in the folder the cycle
 // benchmarks' plants are copied to: the disk's own price for a cycle's durability, beside it in
-// the same run (the argument is the number of flushes; see docs/reliability.md for the count).
+// the same run (the argument is the number of flushes; docs/decisions.md, "A day at plant scale", gives the count).
 void RawFlushes(benchmark::State& state) {
   const fs::path file = bench().work.dir / "raw-flush";
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
