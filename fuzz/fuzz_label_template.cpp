@@ -54,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!validUtf8(pcr1::labels::HexParaUnicode(parts[i + 1]))) std::abort();
   }
   const std::string out = pcr1::labels::SubstituiMarcadores(modelo, nomes, valores);
-  if (count(out, "^") > count(modelo, "^") || count(out, "~") > count(modelo, "~")) std::abort();
+  // The one command the substitution may add is the field-hexadecimal indicator, before a field's
+  // data, so a value can be written with escapes; every other prefix comes from the template.
+  const std::size_t acrescentados = count(out, "^FH") - std::min(count(out, "^FH"), count(modelo, "^FH"));
+  if (acrescentados > count(modelo, "^") || count(out, "^") - acrescentados > count(modelo, "^") ||
+      count(out, "~") > count(modelo, "~"))
+    std::abort();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "database/plant/server/PlantaServidor.h"
 #include "host/ConnectionText.h"
 #include "labels/ImprimirLayoutPosicional.h"
+#include "labels/LabelSettings.h"
 #include "labels/LayoutPreview.h"
 #include "labels/OutputChannel.h"
 #include "labels/PngWriter.h"
@@ -36,14 +37,14 @@ namespace {
 using database::Query;
 using database::Value;
 
-// Whether the check's session may write: the folder plant's engine refuses writes by a pragma of
-// the connection, the server by the session's default for its transactions (the pragma is no
-// statement of the server's, so a check of a server plant used to end at it).
-void somenteLeitura(database::Connection& c, bool somente) {
+// The check's session refuses writes: the folder plant's engine by a pragma of the connection,
+// the server by the session's default for its transactions (the pragma is no statement of the
+// server's, so a check of a server plant used to end at it).
+void somenteLeitura(database::Connection& c) {
   if (c.backend().loginDoServidor())
-    c.backend().execute(somente ? "SET default_transaction_read_only = on" : "SET default_transaction_read_only = off");
+    c.backend().execute("SET default_transaction_read_only = on");
   else
-    c.backend().execute(somente ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
+    c.backend().execute("PRAGMA query_only = 1");
 }
 
 // The label parameters the station binds; a data statement naming another one cannot print.
@@ -128,7 +129,7 @@ bool conecta(Checks& checks, database::Connection& c, const ConnectionText& text
     return false;
   }
   // From here on the check cannot change a byte of the plant, whatever a stored statement says.
-  somenteLeitura(c, true);
+  somenteLeitura(c);
   checks.ok(fmt::format("{} (plant {})", what, settings.resolveDatabase(c.database())));
   if (options.company) {
     try {
@@ -277,14 +278,20 @@ void leitores(Checks& checks, const peripherals::TParametrizacaoPeriferico& row)
 
 // --- printers -------------------------------------------------------------------------------
 
-void impressora(Checks& checks, const std::string& qual, const std::string& coluna, const std::string& porta) {
+void impressora(Checks& checks, const std::string& qual, const std::string& coluna, const std::string& porta,
+                bool perguntar) {
   const std::string what = fmt::format("{} port {}", qual, porta.empty() ? std::string("(none)") : porta);
   if (blank(porta)) {
     checks.fail(what, "no port stored: fill " + coluna);
     return;
   }
   try {
-    const auto estado = labels::ProbePort(porta);
+    const bool rede = porta.rfind("tcp://", 0) == 0;
+    const bool listada = rede && labels::LabelSettings::load().answersHostStatus(porta);
+    // A network printer is sent the status query only when plant IT asks for it and the plant
+    // says the printer answers it; otherwise it gets a connection and nothing else.
+    const auto estado = labels::ProbePort(porta, labels::PortOrigin::Stored,
+                                          perguntar ? labels::ProbeQuery::AskListed : labels::ProbeQuery::ConnectOnly);
     if (!estado.podeImprimir()) {
       const bool fila = porta == "TSPRN";
       checks.fail(what, fmt::format("the {} reports {}: {}, and run the check again", fila ? "print queue" : "printer",
@@ -293,6 +300,22 @@ void impressora(Checks& checks, const std::string& qual, const std::string& colu
                                            "cupsenable QUEUE; cupsaccept QUEUE) and clear the printer's condition"
                                          : "clear it at the printer (load labels or ribbon, close the print head, "
                                            "release the pause, let it print what it holds)"));
+      return;
+    }
+    if (rede && !listada) {
+      checks.ok(what + " (accepts connections; not asked for its status before a label: not in [labels] "
+                       "host_status_ports)");
+      return;
+    }
+    if (listada && !perguntar) {
+      checks.ok(what + " (accepts connections; asked for its status before each label, as [labels] "
+                       "host_status_ports lists it; not asked now: --ask-printers asks it)");
+      return;
+    }
+    if (listada && !estado.conhecido) {
+      checks.fail(what + " (" + estado.detalhe + ")",
+                  "[labels] host_status_ports lists it, so each label would wait for its answer: take the port out "
+                  "of that list if the printer does not answer the host-status query (~HS), or find why it did not");
       return;
     }
     // Files and devices say nothing about themselves; printers and queues say what they are.
@@ -422,54 +445,38 @@ void layout(Checks& checks, database::Connection& c, const std::string& qual, co
   checks.ok(fmt::format("{} (positional, {} fields)", what, campos.size()));
 }
 
-// The label parameters of the company's newest registration (an empty registration when it has
-// none, as the last-label reprint binds).
-labels::TParametrosEtiquetaList parametrosDaPrevia(database::Connection& c, int empresa, bool& comRegistro) {
+// The label parameters the confirmation's print binds for the company's newest registration (an
+// empty registration when it has none, as the last-label reprint binds). The print binds the badge
+// of the animal on the screen, which is the stored one, except at a point that identifies by label:
+// there no badge is read and the stored one is the sequence, so the print binds an empty text.
+labels::TParametrosEtiquetaList parametrosDaPrevia(database::Connection& c, int empresa, const station::TParametros& p,
+                                                   bool& comRegistro) {
   labels::TParametrosEtiquetaList lista;
   Query q(c, "SELECT ID_REGISTRO_ABATE, CRACHA, DATA_ABATE FROM VORTA_PEC.REGISTRO_ABATE\n"
              " WHERE CODIGO_EMPRESA = :EMPRESA ORDER BY ID_REGISTRO_ABATE DESC");
   q.bindInteger("EMPRESA", empresa).open();
   comRegistro = !q.eof();
   lista.Add({"ID_REGISTRO_ABATE", Value(comRegistro ? q.field(0).asFloat() : 0.0), database::FieldType::Float});
-  lista.Add({"CRACHA", comRegistro ? q.field(1) : Value(std::string()), database::FieldType::Text});
+  const bool semCracha = station::igual(p.metodoIdentificaAnimalAbate, "E") && station::igual(p.pontoLeituraCracha, 1);
+  lista.Add(
+      {"CRACHA", Value(comRegistro && !semCracha ? q.field(1).asText() : std::string()), database::FieldType::Text});
   lista.Add({"DATA_ABATE", comRegistro ? q.field(2) : Value(), database::FieldType::DateTime});
   lista.Add({"EMPRESA", Value(static_cast<double>(empresa)), database::FieldType::Float});
   return lista;
 }
 
-// The preview runs the layout engine as a print does, in a transaction it always rolls back; the
-// check's connection refuses writes, so it is let write for that transaction only.
-class EscritaDesfeita {
-public:
-  explicit EscritaDesfeita(database::Connection& c) : c_(c) { somenteLeitura(c_, false); }
-  ~EscritaDesfeita() {
-    try {
-      somenteLeitura(c_, true);
-    } catch (...) {
-      // A connection that cannot be made read-only again is closed by the check's end.
-    }
-  }
-  EscritaDesfeita(const EscritaDesfeita&) = delete;
-  EscritaDesfeita& operator=(const EscritaDesfeita&) = delete;
-
-private:
-  database::Connection& c_;
-};
-
-void previa(Checks& checks, database::Connection& c, const std::string& qual, const Value& id,
-            const std::filesystem::path& pasta) {
+// The preview runs the layout engine as a print does and writes nothing: the check's connection
+// stays read-only throughout.
+void previa(Checks& checks, database::Connection& c, const station::TParametros& estacao, const std::string& qual,
+            const Value& id, const std::filesystem::path& pasta) {
   const std::string n = numero(id);
   const std::string what = fmt::format("preview of {} {}", qual, n);
   const auto arquivo = pasta / fmt::format("{}-{}.png", qual.substr(0, qual.find(' ')), n);
   try {
     std::filesystem::create_directories(pasta);
     bool comRegistro = false;
-    const auto parametros = parametrosDaPrevia(c, database::EmpresaAtual(c), comRegistro);
-    labels::LayoutPreview p;
-    {
-      const EscritaDesfeita escrita(c);
-      p = labels::PreviewLayout(c, id.asFloat(), parametros);
-    }
+    const auto parametros = parametrosDaPrevia(c, database::EmpresaAtual(c), estacao, comRegistro);
+    const labels::LayoutPreview p = labels::PreviewLayout(c, id.asFloat(), parametros);
     if (p.empty()) {
       checks.ok(fmt::format("{}: nothing would print ({})", what,
                             comRegistro ? "the data statement returns no row for the newest registration"
@@ -487,7 +494,7 @@ void previa(Checks& checks, database::Connection& c, const std::string& qual, co
 }
 
 void etiquetas(Checks& checks, database::Connection& c, const station::TParametros& p,
-               const std::optional<std::filesystem::path>& pastaDePrevias) {
+               const std::optional<std::filesystem::path>& pastaDePrevias, bool perguntarImpressoras) {
   struct Uso {
     std::string qual, colunaLayout, porta, colunaPorta;
     Value id;
@@ -509,7 +516,8 @@ void etiquetas(Checks& checks, database::Connection& c, const station::TParametr
     }
     if (std::find(portas.begin(), portas.end(), u.porta) == portas.end()) {
       portas.push_back(u.porta);
-      impressora(checks, u.qual.substr(0, u.qual.find(" layout")) + " printer", u.colunaPorta, u.porta);
+      impressora(checks, u.qual.substr(0, u.qual.find(" layout")) + " printer", u.colunaPorta, u.porta,
+                 perguntarImpressoras);
     }
     try {
       layout(checks, c, u.qual, u.id);
@@ -517,7 +525,7 @@ void etiquetas(Checks& checks, database::Connection& c, const station::TParametr
       checks.fail(fmt::format("{} {}", u.qual, numero(u.id)),
                   fmt::format("it cannot be read ({}): correct the plant database", e.what()));
     }
-    if (pastaDePrevias) previa(checks, c, u.qual, u.id, *pastaDePrevias);
+    if (pastaDePrevias) previa(checks, c, p, u.qual, u.id, *pastaDePrevias);
   }
 }
 
@@ -622,7 +630,7 @@ PreflightReport RunPreflight(std::string_view ansiConnectionText, const Prefligh
       const auto row = periferico(checks, c, empresa, database::NomeEstacao());
       if (row) leitores(checks, *row);
     }
-    if (comParametros) etiquetas(checks, c, p, options.previewDir);
+    if (comParametros) etiquetas(checks, c, p, options.previewDir, options.askPrinters);
     servico(checks, c, empresa, options.offline);
   } catch (const std::exception& e) {
     checks.fail("check", fmt::format("it stopped early ({}): correct the plant database and run it again", e.what()));

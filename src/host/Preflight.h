@@ -21,6 +21,9 @@ struct PreflightOptions {
   // When given, each label layout of the workstation is also drawn there as a picture
   // (identification-N.png, leather-N.png) with the company's newest registration.
   std::optional<std::filesystem::path> previewDir;
+  // Network printers listed in [labels] host_status_ports are sent the host-status query; without
+  // it no printer is written to (a network printer only gets a connection).
+  bool askPrinters = false;
 };
 
 struct PreflightLine {

@@ -120,6 +120,14 @@ void imprimePosicional(database::Connection& connection, double idLayoutExp, con
     Query dados(connection, sql);
     vincula(dados, parametros);
     dados.open();
+    // A column the statement declares no type for (an expression) takes the kind of its first
+    // value that is not null: a null first row must not cost the column its format in every row.
+    const auto semTipo = [&] {
+      for (int c = 0; c < dados.fieldCount(); ++c)
+        if (dados.fieldType(c) == FieldType::Unknown) return true;
+      return false;
+    };
+    while (!dados.eof() && semTipo()) dados.next();
     comando = MontarSelectPosicional(CamposDoLayout(connection, idLayoutExp), dados, sql);
   }
   Query q(connection, comando);
@@ -163,7 +171,8 @@ void imprimePosicional(database::Connection& connection, double idLayoutExp, con
 } // namespace
 
 void ImprimirLayoutPosicional(database::Connection& connection, double idLayoutExp, const std::string& sql,
-                              const TParametrosEtiquetaList& parametros, const std::string& porta, PortOrigin origem) {
+                              const TParametrosEtiquetaList& parametros, const std::string& porta, PortOrigin origem,
+                              const EngineRun& run) {
   ExigeConsulta(connection, sql, idLayoutExp);
   // The layout's statements are all finished when the stamp writes, whatever the print did.
   bool imprimindo = false;
@@ -171,10 +180,10 @@ void ImprimirLayoutPosicional(database::Connection& connection, double idLayoutE
     const ComPrazo prazo(idLayoutExp);
     prazo.executa([&] { imprimePosicional(connection, idLayoutExp, sql, parametros, porta, origem, imprimindo); });
   } catch (...) {
-    if (imprimindo) SetarDataUtilizacao(connection, idLayoutExp);
+    if (imprimindo && run.stampsUsage) SetarDataUtilizacao(connection, idLayoutExp);
     throw;
   }
-  SetarDataUtilizacao(connection, idLayoutExp);
+  if (run.stampsUsage) SetarDataUtilizacao(connection, idLayoutExp);
 }
 
 bool ImprimirEtiquetaNovoLayout(database::Connection& connection, Query& comando, const std::string& porta,

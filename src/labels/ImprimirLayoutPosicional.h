@@ -3,6 +3,7 @@
 #include "database/Connection.h"
 #include "database/Query.h"
 #include "database/Value.h"
+#include "labels/EngineRun.h"
 #include "labels/OutputChannel.h"
 #include "labels/TParametrosEtiquetaList.h"
 
@@ -24,7 +25,9 @@ struct CampoPosicional {
 std::vector<CampoPosicional> CamposDoLayout(database::Connection& connection, double idLayoutExp);
 
 // The select list around the data statement: one padded column per field, aliased X<record>,
-// or "SELECT NULL LINHA" when no field makes a column. `dados` is the data statement, open.
+// or "SELECT NULL LINHA" when no field makes a column. `dados` is the data statement, open, with
+// the kind of each column known (read on past rows where a column is null, when its kind comes
+// from its values).
 std::string MontarSelectPosicional(const std::vector<CampoPosicional>& campos, const database::Query& dados,
                                    const std::string& sql);
 
@@ -32,7 +35,7 @@ std::string MontarSelectPosicional(const std::vector<CampoPosicional>& campos, c
 // code page to the port's channel. The usage date is recorded once the channel was opened.
 void ImprimirLayoutPosicional(database::Connection& connection, double idLayoutExp, const std::string& sql,
                               const TParametrosEtiquetaList& parametros, const std::string& porta,
-                              PortOrigin origem = PortOrigin::Stored);
+                              PortOrigin origem = PortOrigin::Stored, const EngineRun& run = {});
 
 // The statement's parameter values as a label parameter list, in the statement's order, and
 // the template print with it.

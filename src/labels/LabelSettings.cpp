@@ -3,6 +3,7 @@
 #include "database/ArquivoComum.h"
 #include "database/Settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ini.h>
@@ -22,6 +23,18 @@ int onEntry(void* user, const char* section, const char* name, const char* value
     const long segundos = std::strtol(value, &fim, 10);
     if (fim != value && *fim == '\0' && segundos >= 1 && segundos <= 600)
       s.statementTimeoutSeconds = static_cast<int>(segundos);
+  }
+  if (strcasecmp(name, "host_status_ports") == 0) {
+    std::string atual;
+    for (const char* c = value;; ++c) {
+      if (*c == '\0' || *c == ',' || *c == ' ' || *c == '\t') {
+        if (!atual.empty()) s.hostStatusPorts.push_back(atual);
+        atual.clear();
+        if (*c == '\0') break;
+      } else {
+        atual += *c;
+      }
+    }
   }
   return 1;
 }
@@ -44,8 +57,14 @@ LabelSettings LabelSettings::load() {
     });
     s.filePortFolder = doArquivo.filePortFolder;
     s.statementTimeoutSeconds = doArquivo.statementTimeoutSeconds;
+    s.hostStatusPorts = doArquivo.hostStatusPorts;
   }
   return s;
+}
+
+bool LabelSettings::answersHostStatus(const std::string& porta) const {
+  return std::any_of(hostStatusPorts.begin(), hostStatusPorts.end(),
+                     [&](const std::string& p) { return strcasecmp(p.c_str(), porta.c_str()) == 0; });
 }
 
 } // namespace pcr1::labels

@@ -3,6 +3,7 @@
 #include "database/DatabaseError.h"
 #include "database/NomeEstacao.h"
 #include "database/Query.h"
+#include "database/SharedHelpers.h"
 #include "labels/Ansi.h"
 #include "labels/ImprimirLayoutPosicional.h"
 #include "labels/PaintingApplication.h"
@@ -51,17 +52,6 @@ std::string resolucaoDaEstacao(database::Connection& c) {
   return q.eof() ? "1" : q.field(0).asText();
 }
 
-// For this transaction only: the workstation's row says the resolution asked for.
-void trocaResolucao(database::Connection& c, const std::string& resolucao) {
-  Query update(c, "UPDATE VORTA_PCP.PARAMETRO_BALANCA SET RESOLUCAO_IMPRESSORA_ZEBRA = :R\n"
-                  " WHERE CODIGO_EMPRESA = GET_EMPRESA() AND ESTACAO = :ESTACAO");
-  update.bindText("R", resolucao).bindText("ESTACAO", database::NomeEstacao());
-  if (update.execSql() > 0) return;
-  Query insert(c, "INSERT INTO VORTA_PCP.PARAMETRO_BALANCA (ESTACAO, CODIGO_EMPRESA, RESOLUCAO_IMPRESSORA_ZEBRA)\n"
-                  "VALUES (:ESTACAO, GET_EMPRESA(), :R)");
-  insert.bindText("R", resolucao).bindText("ESTACAO", database::NomeEstacao()).execSql();
-}
-
 bool linguagemDeImpressora(const std::string& texto) { return texto.find("^XA") != std::string::npos; }
 
 } // namespace
@@ -84,7 +74,6 @@ QImage LayoutPreview::image() const { return StackLabels(rendered.labels, dpi); 
 
 LayoutPreview PreviewLayout(database::Connection& connection, double idLayoutExp,
                             const TParametrosEtiquetaList& parametros, std::optional<int> dpi) {
-  if (connection.inTransaction()) throw std::logic_error("PreviewLayout inside a transaction");
   std::optional<std::string> pedida;
   if (dpi) {
     pedida = ResolucaoDoDpi(*dpi);
@@ -93,29 +82,38 @@ LayoutPreview PreviewLayout(database::Connection& connection, double idLayoutExp
   EnsurePaintingApplication();
 
   LayoutPreview out;
-  std::string sql;
+  const std::string n = NumeroLayout(idLayoutExp);
+  bool ativo = false;
   {
-    Query q(connection, "SELECT NOVO_LAYOUT, SQL FROM VORTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID");
+    Query q(connection, "SELECT NOVO_LAYOUT, ATIVO FROM VORTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID");
     q.bindFloat("ID", idLayoutExp).open();
-    if (q.eof())
-      throw std::runtime_error("Layout Etiqueta (" + NumeroLayout(idLayoutExp) +
-                               ") não localizado. Por favor verifique.");
+    if (q.eof()) throw std::runtime_error("Layout Etiqueta (" + n + ") não localizado. Por favor verifique.");
     out.modelo = q.field(0).isNumber() && q.field(0).asFloat() == 1;
-    sql = q.field(1).asText();
+    ativo = q.field(1).isNumber() && q.field(1).asFloat() == 1;
   }
+  if (!ativo)
+    throw std::runtime_error("O Layout (" + n +
+                             ") parametrizado nos Parâmetros de Compra Gado, encontrasse \"Inativo\", alterar o "
+                             "Layout no cadastro de Parâmetros de Compra Gado!");
+  // The data statement as the station's print reads it: of an active layout only.
+  const std::string sql = database::BuscaValor(connection, "VORTA_VEN.LAYOUT_EXP", "SQL", "ID_LAYOUT_EXP",
+                                               database::Value(static_cast<long long>(idLayoutExp)), "ATIVO = 1")
+                              .value_or("");
+  if (std::all_of(sql.begin(), sql.end(), [](unsigned char c) { return c <= ' '; }))
+    throw std::runtime_error("O campo Comando SQL do Layout Etiqueta (" + n + ") está vazio. Por favor verifique.");
   GraphicStore store;
   carregaGraficos(connection, idLayoutExp, store, out.rendered);
 
   {
-    // Whatever the engine writes (the usage date, the resolution asked for) is undone here.
-    database::Transaction desfeita(connection);
-    if (pedida) trocaResolucao(connection, *pedida);
-    out.resolucao = resolucaoDaEstacao(connection);
+    // The engine runs as for a print, but writes nothing: no usage date, the resolution given
+    // to it rather than stored. No write lock is taken, so no station waits for a preview.
+    out.resolucao = pedida ? *pedida : resolucaoDaEstacao(connection);
+    const EngineRun run = EngineRun::Preview(out.resolucao);
     PortCapture captura;
     if (out.modelo)
-      parametros.ImprimirLayout(connection, captura.port(), idLayoutExp, PortOrigin::Operator);
+      parametros.ImprimirLayout(connection, captura.port(), idLayoutExp, PortOrigin::Operator, run);
     else
-      ImprimirLayoutPosicional(connection, idLayoutExp, sql, parametros, captura.port(), PortOrigin::Operator);
+      ImprimirLayoutPosicional(connection, idLayoutExp, sql, parametros, captura.port(), PortOrigin::Operator, run);
     out.sent = captura.finish();
   }
 

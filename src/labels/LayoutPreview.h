@@ -1,9 +1,10 @@
 #pragma once
 
 // The preview of a stored label layout: what the station would print with these label
-// parameters, as a picture, without printing and without changing the plant. The layout engine
-// runs as for a print, inside a transaction that is always rolled back (the layout's usage date
-// it writes goes with it), and sends to a capturing port; the capture is then drawn: template
+// parameters, as a picture, without printing and without changing the plant. The layout is read
+// as the station's print reads it (an inactive one is refused), and the layout engine runs as for
+// a print, except that it writes nothing (no usage date; the resolution is handed to it), so it
+// takes no write lock; it sends to a capturing port, and the capture is then drawn: template
 // labels and positional layouts whose lines are printer language as labels, other positional
 // layouts as their text lines.
 
@@ -38,8 +39,7 @@ std::optional<int> DpiDaResolucao(const std::string& resolucao);
 
 // `dpi`, when given, stands in for the workstation's RESOLUCAO_IMPRESSORA_ZEBRA (for this
 // preview only). Raises what the print would raise (engine and database errors) and
-// LabelRenderError for printer language the preview cannot read. The connection must not be in a
-// transaction.
+// LabelRenderError for printer language the preview cannot read. Runs on a read-only connection.
 LayoutPreview PreviewLayout(database::Connection& connection, double idLayoutExp,
                             const TParametrosEtiquetaList& parametros, std::optional<int> dpi = std::nullopt);
 

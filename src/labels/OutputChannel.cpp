@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -76,7 +77,10 @@ private:
 
 class TcpChannel final : public OutputChannel {
 public:
-  TcpChannel(const std::string& porta, Encoding encoding, StatusCheck check) : OutputChannel(porta, encoding) {
+  // `pergunta`: the host status is asked before anything else is written. `conexaoMs` bounds the
+  // connect.
+  TcpChannel(const std::string& porta, Encoding encoding, bool pergunta, int conexaoMs = kConnectTimeoutMs)
+      : OutputChannel(porta, encoding) {
     const auto inicio = std::chrono::steady_clock::now();
     const std::string rest = porta.substr(6);
     const auto colon = rest.rfind(':');
@@ -92,7 +96,7 @@ public:
     for (addrinfo* a = found; a != nullptr && fd_ < 0; a = a->ai_next) {
       const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
       if (fd < 0) continue;
-      if (connectWithin(fd, a, error)) {
+      if (connectWithin(fd, a, error, conexaoMs)) {
         fd_ = fd;
         // Writes block again, each bounded like the connect.
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
@@ -104,7 +108,7 @@ public:
     }
     freeaddrinfo(found);
     if (fd_ < 0) fail(error);
-    if (check == StatusCheck::BeforePrinting) consultaEstado(inicio + std::chrono::milliseconds(kStatusTimeoutMs));
+    if (pergunta) consultaEstado(inicio + std::chrono::milliseconds(kStatusTimeoutMs));
   }
   ~TcpChannel() override {
     if (fd_ >= 0) {
@@ -184,14 +188,14 @@ private:
     }
   }
 
-  static bool connectWithin(int fd, const addrinfo* a, std::string& error) {
+  static bool connectWithin(int fd, const addrinfo* a, std::string& error, int conexaoMs) {
     if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) return true;
     if (errno != EINPROGRESS) {
       error = std::strerror(errno);
       return false;
     }
     pollfd p{fd, POLLOUT, 0};
-    const int r = ::poll(&p, 1, kConnectTimeoutMs);
+    const int r = ::poll(&p, 1, conexaoMs);
     if (r == 0) {
       error = "tempo de conexão esgotado";
       return false;
@@ -321,13 +325,17 @@ std::unique_ptr<OutputChannel> OutputChannel::open(const std::string& porta, Enc
   // A port-map entry for "TSPRN" sends the default printer's text to a file or device instead.
   if (porta == "TSPRN" && LabelSettings::load().portMap.count("TSPRN") == 0)
     return verificado(std::make_unique<CupsChannel>(porta, encoding, check));
-  if (isTcp(porta)) return verificado(std::make_unique<TcpChannel>(porta, encoding, check));
+  // Only a printer the plant says answers the host-status query is sent it: any other would print
+  // it as text, or keep the label waiting for an answer that never comes.
+  if (isTcp(porta))
+    return verificado(std::make_unique<TcpChannel>(
+        porta, encoding, check == StatusCheck::BeforePrinting && LabelSettings::load().answersHostStatus(porta)));
   bool naPasta = false;
   const std::string path = ResolvePortPath(porta, origin, &naPasta);
   return std::make_unique<FileChannel>(porta, encoding, path, naPasta);
 }
 
-EstadoImpressora ProbePort(const std::string& porta, PortOrigin origin) {
+EstadoImpressora ProbePort(const std::string& porta, PortOrigin origin, ProbeQuery query) {
   const auto refuse = [&](const std::string& why) {
     throw ChannelError(fmt::format("Não foi possível usar a porta {} da impressora: {}", porta, why));
   };
@@ -337,8 +345,9 @@ EstadoImpressora ProbePort(const std::string& porta, PortOrigin origin) {
     return canal.estado();
   }
   if (isTcp(porta)) {
-    // The status query is all the printer receives: it prints nothing.
-    TcpChannel canal(porta, Encoding::Utf8, StatusCheck::BeforePrinting);
+    // A connection, and at most the status query: the printer prints nothing.
+    TcpChannel canal(porta, Encoding::Utf8,
+                     query == ProbeQuery::AskListed && LabelSettings::load().answersHostStatus(porta));
     canal.close();
     return canal.estado();
   }
@@ -354,6 +363,36 @@ EstadoImpressora ProbePort(const std::string& porta, PortOrigin origin) {
   if (fd < 0) refuse(fmt::format("{}: {}", path, std::strerror(errno)));
   ::close(fd);
   return {};
+}
+
+EstadoImpressora PrinterStateBeforeLabel(const std::string& porta) {
+  try {
+    if (porta == "TSPRN" && LabelSettings::load().portMap.count("TSPRN") == 0) {
+      CupsChannel canal(porta, Encoding::Utf8, StatusCheck::BeforePrinting);
+      return canal.estado();
+    }
+    if (isTcp(porta) && LabelSettings::load().answersHostStatus(porta)) {
+      // The whole exchange, connect included, within the status time: a printer that cannot be
+      // reached by then is left to the print, which fails as it always has.
+      TcpChannel canal(porta, Encoding::Utf8, true, OutputChannel::kStatusTimeoutMs);
+      canal.close();
+      return canal.estado();
+    }
+  } catch (const std::exception&) {
+    // Unreachable now: the print finds out for itself.
+  }
+  return {};
+}
+
+std::vector<EstadoImpressora> PrinterStatesBeforeLabels(const std::vector<std::string>& portas) {
+  // Each printer has its own second; asked side by side, the operator waits one at most.
+  std::vector<std::future<EstadoImpressora>> pedidos;
+  pedidos.reserve(portas.size());
+  for (const auto& p : portas) pedidos.push_back(std::async(std::launch::async, PrinterStateBeforeLabel, p));
+  std::vector<EstadoImpressora> estados;
+  estados.reserve(portas.size());
+  for (auto& f : pedidos) estados.push_back(f.get());
+  return estados;
 }
 
 } // namespace pcr1::labels

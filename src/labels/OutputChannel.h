@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace pcr1::labels {
 
@@ -37,14 +38,20 @@ enum class PortOrigin { Operator, Stored };
 
 // Whether the printer is asked for its state before anything is written: labels ask, so a
 // printer that cannot print them refuses them before they are lost; printer graphics do not
-// (they go to the printer's memory, not on paper).
+// (they go to the printer's memory, not on paper). A network printer is asked only when
+// [labels] host_status_ports lists its port.
 enum class StatusCheck { None, BeforePrinting };
+
+// What a probe sends a network printer: nothing (a connection only), or the host-status query
+// when [labels] host_status_ports lists the port.
+enum class ProbeQuery { ConnectOnly, AskListed };
 
 // Where the lines of one print go, by port name:
 // - "TSPRN": the default printer of the printing service, one plain-text job per opening
 //   (unless the port map names a file or device for it);
-// - "tcp://HOST:PORT": a raw socket to a network label printer, whose host status is asked on
-//   the same connection before the first byte of a label;
+// - "tcp://HOST:PORT": a raw socket to a network label printer; one listed in [labels]
+//   host_status_ports is asked its host status on the same connection before the first byte of
+//   a label;
 // - any other name: through the port map to a file or device, created or truncated, raw bytes
 //   ("PRN" and "LPTn" default to the parallel printer devices, "COMn" to the serial ones).
 // Every line ends with CR LF.
@@ -94,10 +101,19 @@ private:
 // Whether the port could be opened for a print, without printing: the default printer exists
 // ("TSPRN"), the network printer accepts a connection, the device or file opens for writing
 // (neither created nor truncated; a missing file needs a writable folder). Raises ChannelError.
-// The state the default printer's queue or the network printer reports (the network printer
-// receives the status query and nothing else); unknown for files and devices. A condition that
-// would stop a print is returned, not raised.
-EstadoImpressora ProbePort(const std::string& porta, PortOrigin origin = PortOrigin::Stored);
+// The state the default printer's queue reports, or the network printer with AskListed when its
+// port is listed (it receives the status query and nothing else); unknown otherwise. A condition
+// that would stop a print is returned, not raised.
+EstadoImpressora ProbePort(const std::string& porta, PortOrigin origin = PortOrigin::Stored,
+                           ProbeQuery query = ProbeQuery::ConnectOnly);
+
+// What a label's print would learn of its printer before sending it, without printing: the
+// default printer's queue, or the host status of a listed network printer (connect and answer
+// within kStatusTimeoutMs). Unknown for any other port and for a printer that cannot be reached
+// or does not answer; never raises.
+EstadoImpressora PrinterStateBeforeLabel(const std::string& porta);
+// The same for several ports, asked at the same time: the answers in the ports' order.
+std::vector<EstadoImpressora> PrinterStatesBeforeLabels(const std::vector<std::string>& portas);
 
 // The file or device a port name opens, or the channel's error when the name may not be
 // opened: resolution of the port map, the default devices and the file-port folder rule.

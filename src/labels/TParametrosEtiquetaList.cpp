@@ -96,8 +96,8 @@ Value valorTipado(const TParametrosEtiqueta& p) {
 }
 
 bool TParametrosEtiquetaList::ImprimirLayout(database::Connection& connection, const std::string& porta,
-                                             double idLayoutExp, PortOrigin origem) const {
-  const std::string res = resolucao(connection);
+                                             double idLayoutExp, PortOrigin origem, const EngineRun& run) const {
+  const std::string res = run.resolucao ? *run.resolucao : resolucao(connection);
   const std::string n = NumeroLayout(idLayoutExp);
   std::string sql, zpl[3];
   {
@@ -122,10 +122,10 @@ bool TParametrosEtiquetaList::ImprimirLayout(database::Connection& connection, c
     const ComPrazo prazo(idLayoutExp);
     prazo.executa([&] { imprimeLinhas(connection, *this, sql, modelo, porta, idLayoutExp, origem); });
   } catch (...) {
-    SetarDataUtilizacao(connection, idLayoutExp);
+    if (run.stampsUsage) SetarDataUtilizacao(connection, idLayoutExp);
     throw;
   }
-  SetarDataUtilizacao(connection, idLayoutExp);
+  if (run.stampsUsage) SetarDataUtilizacao(connection, idLayoutExp);
   return true;
 }
 

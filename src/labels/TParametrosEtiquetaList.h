@@ -3,6 +3,7 @@
 #include "database/Connection.h"
 #include "database/FieldType.h"
 #include "database/Value.h"
+#include "labels/EngineRun.h"
 #include "labels/OutputChannel.h"
 
 #include <memory>
@@ -30,7 +31,7 @@ public:
   // Renders the template layout with these parameters and sends every label to the port.
   // True when every row was sent; raises otherwise.
   bool ImprimirLayout(database::Connection& connection, const std::string& porta, double idLayoutExp,
-                      PortOrigin origem = PortOrigin::Stored) const;
+                      PortOrigin origem = PortOrigin::Stored, const EngineRun& run = {}) const;
 
 private:
   std::vector<std::unique_ptr<TParametrosEtiqueta>> itens_;

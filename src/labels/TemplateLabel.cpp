@@ -4,7 +4,9 @@
 
 #include "labels/Ansi.h"
 
+#include <algorithm>
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -21,7 +23,8 @@ int hexDigit(char c) {
   return 0;
 }
 
-// Values are data: the ZPL command prefixes become the look-alike modifier letters.
+// Outside a field's data a value is not printed text, and no escape exists there: its command
+// prefixes become the look-alike modifier letters, so they start nothing.
 std::string neutraliza(std::string_view valor) {
   std::string out;
   out.reserve(valor.size());
@@ -78,6 +81,94 @@ void substitui(std::vector<Pedaco>& pedacos, const std::string& marcador, const 
   pedacos = std::move(out);
 }
 
+bool prefixo(char c) { return c == '^' || c == '~'; }
+
+bool temPrefixo(std::string_view s) { return std::any_of(s.begin(), s.end(), prefixo); }
+
+void acrescentaHex(std::string& out, char indicador, char c) {
+  static constexpr char kDigitos[] = "0123456789ABCDEF";
+  const auto b = static_cast<unsigned char>(c);
+  out += indicador;
+  out += kDigitos[b >> 4];
+  out += kDigitos[b & 0xF];
+}
+
+// A value in field data read with the hexadecimal indicator `indicador` (^FH): the prefixes and
+// the indicator itself go as escapes, so the printer prints them and runs nothing.
+void acrescentaEscapado(std::string& out, std::string_view valor, char indicador) {
+  for (char c : valor)
+    if (prefixo(c) || c == indicador)
+      acrescentaHex(out, indicador, c);
+    else
+      out += c;
+}
+
+// The label text from its pieces. The template's commands are followed to know where each value
+// lands: inside a field's data (after ^FD or ^FV, up to the next command) a value with a command
+// prefix is written with the field's hexadecimal escapes, and a field without ^FH gets one before
+// its ^FD (the template's own "_" in that data then go as escapes too, so they still print as
+// written). A value anywhere else is neutralised.
+std::string monta(const std::vector<Pedaco>& pedacos) {
+  std::string out;
+  bool emDados = false;
+  std::optional<char> indicador; // the current field's ^FH
+  bool acrescentado = false;     // that ^FH was put in here, not written by the template
+  std::size_t inicioFD = 0, inicioDados = 0;
+  for (const auto& p : pedacos) {
+    if (p.valor) {
+      if (!emDados) {
+        out += neutraliza(p.texto);
+        continue;
+      }
+      if (!indicador && temPrefixo(p.texto)) {
+        out.insert(inicioFD, "^FH");
+        inicioDados += 3;
+        std::string dados = out.substr(inicioDados);
+        out.resize(inicioDados);
+        acrescentaEscapado(out, dados, '_');
+        indicador = '_';
+        acrescentado = true;
+      }
+      if (indicador)
+        acrescentaEscapado(out, p.texto, *indicador);
+      else
+        out += p.texto;
+      continue;
+    }
+    const std::string& t = p.texto;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const char c = t[i];
+      if (!prefixo(c)) {
+        if (emDados && acrescentado && c == '_')
+          acrescentaHex(out, '_', c);
+        else
+          out += c;
+        continue;
+      }
+      // The command's name: two characters, line ends skipped as the printer skips them.
+      std::string nome;
+      std::size_t j = i + 1;
+      for (; j < t.size() && nome.size() < 2 && !prefixo(t[j]); ++j)
+        if (t[j] != '\r' && t[j] != '\n') nome += static_cast<char>(std::toupper(static_cast<unsigned char>(t[j])));
+      emDados = false;
+      if (c == '^' && (nome == "FD" || nome == "FV")) {
+        emDados = true;
+        inicioFD = out.size();
+        inicioDados = out.size() + (j - i);
+      } else if (c == '^' && nome == "FH") {
+        indicador = j < t.size() && !prefixo(t[j]) && t[j] != '\r' && t[j] != '\n' ? t[j] : '_';
+        acrescentado = false;
+      } else if (c == '^' && (nome == "FS" || nome == "XA" || nome == "XZ")) {
+        indicador.reset();
+        acrescentado = false;
+      }
+      out.append(t, i, j - i);
+      i = j - 1;
+    }
+  }
+  return out;
+}
+
 bool vazioAposTrim(std::string_view s) {
   for (char c : s)
     if (static_cast<unsigned char>(c) > ' ') return false;
@@ -127,14 +218,11 @@ std::string SubstituiMarcadores(const std::string& modelo, const std::vector<std
   std::vector<Pedaco> pedacos{{modelo, false}};
   for (std::size_t c = 0; c < nomes.size() && c < valores.size(); ++c) {
     const std::string marcador = "<<" + nomes[c] + ">>";
-    if (contem(pedacos, marcador)) substitui(pedacos, marcador, neutraliza(valores[c]));
+    if (contem(pedacos, marcador)) substitui(pedacos, marcador, valores[c]);
     const std::string unicode = "<<UNICODE " + nomes[c] + ">>";
-    if (contem(pedacos, unicode)) substitui(pedacos, unicode, neutraliza(HexParaUnicode(valores[c])));
+    if (contem(pedacos, unicode)) substitui(pedacos, unicode, HexParaUnicode(valores[c]));
   }
-  std::string out;
-  out.reserve(modelo.size() + 64);
-  for (const auto& p : pedacos) out += p.texto;
-  return out;
+  return monta(pedacos);
 }
 
 std::string SubstituiMarcadores(const std::string& modelo, const database::Query& linha) {

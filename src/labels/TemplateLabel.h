@@ -15,7 +15,9 @@ std::string HexParaUnicode(std::string_view texto);
 
 // One label of a ZPL template: every "<<NAME>>" and "<<UNICODE NAME>>" of the row's columns
 // replaced. A value is printed data, never template: it is not scanned again for placeholders
-// and its "^" and "~" cannot start printer commands.
+// and its "^" and "~" never start printer commands. In a field's data they print as written,
+// through the field's hexadecimal escapes (^FH, added before the field's ^FD when the template
+// has none there); anywhere else they become look-alike letters.
 std::string SubstituiMarcadores(const std::string& modelo, const database::Query& linha);
 // The same over names and texts, for callers without a statement (and the fuzz target).
 std::string SubstituiMarcadores(const std::string& modelo, const std::vector<std::string>& nomes,

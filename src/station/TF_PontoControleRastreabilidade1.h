@@ -210,6 +210,10 @@ public:
   void B_SegundaViaClick();
   void B_UltimaEtiquetaClick();
   void B_ImpressoraClick();
+  // The printers the confirmation of the animal on the screen will print on, asked before
+  // anything is written or reported. False, with the print failure's lines on the screen, when
+  // one reports a condition that stops labels; a printer that does not answer passes.
+  bool PrintersReady();
 
   // ---- Printer graphics ----
   // Opens the GRF upload window with the identification layout's packages ticked.

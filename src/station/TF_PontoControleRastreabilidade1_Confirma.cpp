@@ -143,6 +143,13 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick() {
     }
     if (igual(Parametros.informar_veiculo_ponto1, 1) && r.id_recebimento_gado.isNull())
       recusa("Informe o CARIMBO para poder CONFIRMAR!", clRed, VK_F10);
+    // The printers, before anything is written or reported: a label refused after the commit
+    // would take the registration back after the service was told of it.
+    if (!PrintersReady()) {
+      o.atalhoAcionado = VK_F12;
+      DestacaAtalhos();
+      throw Recusa{};
+    }
 
     // 3. The age once more, by the disqualification mode; the generated sequences are
     // refreshed whatever happens from here on.

@@ -4,12 +4,14 @@
 #include "database/Query.h"
 #include "database/SharedHelpers.h"
 #include "labels/ImprimirLayoutPosicional.h"
+#include "labels/OutputChannel.h"
 #include "labels/SetarDataUtilizacao.h"
 #include "labels/TParametrosEtiquetaList.h"
 #include "station/Ocupacao.h"
 #include "station/TF_Impressora.h"
 #include "station/TF_PontoControleRastreabilidade1.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pcr1::station {
@@ -256,6 +258,27 @@ void TF_PontoControleRastreabilidade1::EmitirEtiquetaCouro() {
     throw;
   }
   fim();
+}
+
+bool TF_PontoControleRastreabilidade1::PrintersReady() {
+  // The ports the prints after the commit will use (EmitirEtiquetaIdentificacao and
+  // EmitirEtiquetaCouro decide the same way), each asked once.
+  std::vector<std::string> portas;
+  const auto usa = [&](const std::string& porta) {
+    if (std::find(portas.begin(), portas.end(), porta) == portas.end()) portas.push_back(porta);
+  };
+  if (igual(Parametros.metodoIdentificaAnimalAbate, "E")) usa(Parametros.portaImpressora);
+  if (!igual(Parametros.imprimir_etiqueta_couro_p1, 0) && RegistroAbate.ImprimirEtiquetaCouro != 0)
+    usa(Parametros.portaImpressoraCouro);
+  if (portas.empty()) return true;
+  const auto estados = labels::PrinterStatesBeforeLabels(portas);
+  for (std::size_t i = 0; i < portas.size(); ++i) {
+    if (estados[i].podeImprimir()) continue;
+    falhaImpressao(*this,
+                   "Não foi possível usar a porta " + portas[i] + " da impressora: " + estados[i].textoImpedimentos());
+    return false;
+  }
+  return true;
 }
 
 void TF_PontoControleRastreabilidade1::B_SegundaViaClick() {

@@ -98,11 +98,14 @@ protected:
   }
 
   // Runs the check and requires the plant's files untouched by it.
-  host::PreflightReport check(bool offline = false, std::optional<fs::path> previewDir = std::nullopt) {
+  host::PreflightReport check(bool offline = false, std::optional<fs::path> previewDir = std::nullopt,
+                              bool askPrinters = false) {
     const auto before = plantFiles();
-    const auto report = host::RunPreflight(
-        connectionText,
-        {.company = std::nullopt, .offline = offline, .connectionFile = std::nullopt, .previewDir = previewDir});
+    const auto report = host::RunPreflight(connectionText, {.company = std::nullopt,
+                                                            .offline = offline,
+                                                            .connectionFile = std::nullopt,
+                                                            .previewDir = previewDir,
+                                                            .askPrinters = askPrinters});
     EXPECT_EQ(plantFiles(), before) << "the check changed the plant database";
     return report;
   }
@@ -155,6 +158,25 @@ TEST_F(PreflightTest, PreviewDirDrawsEachLabelLayoutWithoutPrintingOrWriting) {
                      "correct the layout 1"),
             std::string::npos)
       << out;
+}
+
+// The preview binds the badge as the confirmation's print binds it: the badge read, which is the
+// stored one, except at a point that identifies by label, where no badge is read (the stored one
+// is the sequence) and the print binds an empty text. The layout here prints only when the bound
+// badge differs from the stored one.
+TEST_F(PreflightTest, PreviewBindsTheBadgeAsThePrintDoes) {
+  change("UPDATE VORTA_VEN.LAYOUT_EXP SET SQL = 'SELECT ''X'' AS A FROM VORTA_PEC.REGISTRO_ABATE R "
+         "WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE AND NVL(:CRACHA, ''#'') <> NVL(R.CRACHA, ''#'')', "
+         "LAYOUT_ETIQUETA = '^XA^FO10,10^A0N,20,20^FD<<A>>^FS^XZ' WHERE ID_LAYOUT_EXP = 1");
+  const fs::path previews = dir / "previews";
+  const std::string linha = "OK   preview of identification label layout 1: ";
+  auto out = text(check(true, previews));
+  EXPECT_NE(out.find(linha + "nothing would print (the data statement returns no row for the newest registration)"),
+            std::string::npos)
+      << out;
+  change("UPDATE VORTA_PEC.PARAMETROS SET METODO_IDENTIFICA_ANIMAL_ABATE = 'E' WHERE CODIGO_EMPRESA = 1");
+  out = text(check(true, previews));
+  EXPECT_NE(out.find(linha + (previews / "identification-1.png").string()), std::string::npos) << out;
 }
 
 TEST_F(PreflightTest, EachBrokenPartFailsWithItsLine) {
@@ -213,32 +235,44 @@ TEST_F(PreflightTest, EachBrokenPartFailsWithItsLine) {
   }
 }
 
-// A network printer's line tells what the printer reports; the check sends it nothing to print.
-TEST_F(PreflightTest, ANetworkPrinterLineCarriesItsStatus) {
+// A network printer gets a connection and nothing else, unless plant IT asks the printers the
+// plant lists as answering the host-status query (--ask-printers): then its line tells what the
+// printer reports, and a listed printer that does not answer fails.
+TEST_F(PreflightTest, ANetworkPrinterIsAskedOnlyWhenListedAndAskedFor) {
   using testsupport::PrinterStandin;
   struct Case {
     PrinterStandin::Mode mode;
     const char* conditions;
+    bool listed, ask;
     std::string line; // after "... printer port ADDRESS"
   };
+  const std::string naoListada =
+      " (accepts connections; not asked for its status before a label: not in [labels] host_status_ports)";
   const std::vector<Case> cases = {
-      {PrinterStandin::Mode::Answer, "ready", " (ready)"},
-      {PrinterStandin::Mode::Silent, "", " (status unknown: no answer to the host-status query within 1 s)"},
-      {PrinterStandin::Mode::Answer, "paper-out,paused",
+      {PrinterStandin::Mode::Answer, "paused", false, false, naoListada},
+      {PrinterStandin::Mode::Answer, "paused", false, true, naoListada},
+      {PrinterStandin::Mode::Answer, "paused", true, false,
+       " (accepts connections; asked for its status before each label, as [labels] host_status_ports lists it; "
+       "not asked now: --ask-printers asks it)"},
+      {PrinterStandin::Mode::Answer, "ready", true, true, " (ready)"},
+      {PrinterStandin::Mode::Silent, "", true, true,
+       " (status unknown: no answer to the host-status query within 1 s) — [labels] host_status_ports lists it"},
+      {PrinterStandin::Mode::Answer, "paper-out,paused", true, true,
        " — the printer reports Impressora sem etiquetas; Impressora em pausa: clear it at the printer"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.conditions);
+    SCOPED_TRACE(std::string(c.conditions) + (c.listed ? " listed" : "") + (c.ask ? " asked" : ""));
     PrinterStandin printer(c.mode, c.conditions);
+    useSettings(settingsText + (c.listed ? "\n[labels]\nhost_status_ports = " + printer.address() + "\n" : ""));
     change("UPDATE VORTA_PEC.PARAMETROS SET PORTA_IMPRESSAO_PONTO1_COURO = '" + printer.address() + "'");
-    const auto report = check(true);
+    const auto report = check(true, std::nullopt, c.ask);
     const std::string out = text(report);
-    const bool ok = c.line.rfind(" (", 0) == 0;
+    const bool ok = c.line.rfind(" (", 0) == 0 && c.line.find(" — ") == std::string::npos;
     EXPECT_EQ(report.passed(), ok) << out;
     const std::string line = (ok ? "OK   " : "FAIL ") + std::string("leather label printer port ") + printer.address();
     EXPECT_NE(out.find(line + c.line), std::string::npos) << out;
     const auto connection = printer.next();
-    EXPECT_EQ(connection.queries, 1);
+    EXPECT_EQ(connection.queries, c.listed && c.ask ? 1 : 0);
     EXPECT_EQ(connection.bytes, "");
   }
 }

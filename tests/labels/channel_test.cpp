@@ -60,8 +60,8 @@ TEST_F(Channel, NetworkPrinterGetsOneConnectionPerTemplateLabel) {
   TParametrosEtiquetaList nenhum;
   nenhum.ImprimirLayout(*db, printer.address(), 1);
   printer.wait();
-  // Each label is preceded by the status query this printer leaves unanswered.
-  EXPECT_EQ(printer.received, (std::vector<std::string>{"~HS^XAB2^XZ\r\n", "~HS^XAÇ1^XZ\r\n"}));
+  // The plant does not list this printer as answering the status query: it gets the labels alone.
+  EXPECT_EQ(printer.received, (std::vector<std::string>{"^XAB2^XZ\r\n", "^XAÇ1^XZ\r\n"}));
 }
 
 TEST_F(Channel, UnreachableNetworkPrinterGivesTheSendingMessage) {

@@ -45,6 +45,27 @@ TEST_F(Positional, ComputedDatesTakeTheDateMask) {
   EXPECT_EQ(read(ports / "out.txt"), "16/03/24 20240415\r\n17/03/24 20240416\r\n");
 }
 
+// A computed column's kind comes from its first value that is not null: a null in the first row
+// does not cost the column its date or number format in the rows after it.
+TEST_F(Positional, AComputedColumnNullInTheFirstRowKeepsItsFormat) {
+  const std::string sql =
+      "SELECT ID_LAYOUT_EXP - 853 AS ID,\n"
+      "       CASE WHEN ID_LAYOUT_EXP = 900 THEN NULL ELSE DATA_UTILIZACAO + 3 END AS VALIDADE,\n"
+      "       CASE WHEN ID_LAYOUT_EXP = 900 THEN NULL ELSE ID_LAYOUT_EXP * 0.5 - 381.5 END AS PRECO,\n"
+      "       NULL AS NADA\n"
+      "  FROM VORTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP BETWEEN 900 AND :ATE ORDER BY 1";
+  positionalLayout(6, sql,
+                   {{{"V", "990", 3, "ID"},
+                     {"C", "", 2, "|"},
+                     {"V", "DD/MM/YYYY", 11, "VALIDADE"},
+                     {"C", "", 2, "|"},
+                     {"V", "990D00", 7, "PRECO"},
+                     {"V", "", 3, "NADA"},
+                     {"C", "", 1, "#"}}});
+  ImprimirLayoutPosicional(*db, 6, sql, parametros, port("out.txt"));
+  EXPECT_EQ(read(ports / "out.txt"), "47 | | #\r\n48 | 19/03/2024 | 69,00  #\r\n");
+}
+
 TEST_F(Positional, NoUsableFieldSendsOneEmptyLinePerRow) {
   positionalLayout(2, kSql, {{{"V", "", 4, "BRUTO"}}});
   ImprimirLayoutPosicional(*db, 2, kSql, parametros, port("out.txt"));

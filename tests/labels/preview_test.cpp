@@ -7,6 +7,7 @@
 #include "database/plant/DemoPlant.h"
 #include "database/plant/Plant.h"
 #include "labels/LabelFixture.h"
+#include "labels/LabelRenderer.h"
 #include "labels/LayoutPreview.h"
 #include "labels/PaintingApplication.h"
 #include "labels/PngWriter.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <unistd.h>
 
@@ -178,6 +180,48 @@ TEST_F(StoredPreview, TheSwitchChoosesTheTemplateAndLeavesTheWorkstationRowAlone
   EXPECT_THROW(PreviewLayout(*db, 3, parametros), std::runtime_error);
   EXPECT_FALSE(db->inTransaction());
   EXPECT_TRUE(fs::is_empty(ports));
+}
+
+// A value with the printer's command prefixes is drawn as written: the preview reads the field's
+// hexadecimal escapes as the printer does, not the look-alike letters nor a command.
+TEST_F(StoredPreview, AValueWithCommandPrefixesIsDrawnAsWritten) {
+  templateLayout(4, "SELECT 'A~B^C' AS V FROM dual", "^XA^PW300^LL80^FO10,10^A0N,50,50^FD<<V>>^FS^XZ");
+  const auto p = PreviewLayout(*db, 4, parametros);
+  ASSERT_EQ(p.sent.size(), 1U);
+  EXPECT_EQ(p.sent[0], "^XA^PW300^LL80^FO10,10^A0N,50,50^FH^FDA_7EB_5EC^FS^XZ\r\n");
+  EXPECT_TRUE(p.rendered.skipped.empty());
+  GraphicStore store;
+  const auto desenho = [&](const std::string& campo) {
+    return RenderLabels("^XA^PW300^LL80^FO10,10^A0N,50,50" + campo + "^FS^XZ", 203, store).labels.at(0);
+  };
+  EXPECT_EQ(p.rendered.labels.at(0), desenho("^FH#^FDA#7EB#5EC"));
+  EXPECT_NE(p.rendered.labels.at(0), desenho("^FDA\xCB\x9C"
+                                             "B\xCB\x86"
+                                             "C"));
+}
+
+// A preview reads the layout as the station's print does (an inactive one is refused) and writes
+// nothing: it runs while another station holds the plant's write lock, and stamps no usage.
+TEST_F(StoredPreview, ReadsAsAPrintAndTakesNoWriteLock) {
+  templateLayout(5, "SELECT 'X' AS A FROM dual", "^XA^PW100^LL50^FO1,1^A0N,20,20^FD<<A>>^FS^XZ");
+  auto outraEstacao = plant.connect(1);
+  outraEstacao->begin();
+  database::Query(*outraEstacao, "UPDATE VORTA_VEN.LAYOUT_EXP SET DESCRICAO = 'EM USO' WHERE ID_LAYOUT_EXP = 5")
+      .execSql();
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(PreviewLayout(*db, 5, parametros).rendered.labels.size(), 1U);
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2)) << "the preview waited for the lock";
+  outraEstacao->commit();
+  EXPECT_FALSE(used(5));
+
+  plant.exec("UPDATE VORTA_VEN.LAYOUT_EXP SET ATIVO = 0 WHERE ID_LAYOUT_EXP = 5");
+  try {
+    PreviewLayout(*db, 5, parametros);
+    ADD_FAILURE() << "an inactive layout was previewed";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "O Layout (5) parametrizado nos Parâmetros de Compra Gado, encontrasse "
+                                     "\"Inativo\", alterar o Layout no cadastro de Parâmetros de Compra Gado!");
+  }
 }
 
 } // namespace

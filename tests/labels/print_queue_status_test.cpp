@@ -1,5 +1,6 @@
-// The default printer's queue read before a label: a stopped or rejecting queue and a printer
-// without media, with its door open or offline fail the label and leave no job; warnings do not.
+// The default printer's queue read before a label (and before a confirmation): a stopped or
+// rejecting queue and a printer without media, with its door open or offline fail the label and
+// leave no job; warnings do not.
 
 #include "labels/LabelFixture.h"
 #include "labels/OutputChannel.h"
@@ -49,6 +50,8 @@ TEST_F(PrintQueueStatus, AQueueThatCannotPrintFailsTheLabelAndGetsNoJob) {
     SCOPED_TRACE(c.name);
     cups.ready();
     c.set(cups);
+    // What a confirmation learns before it writes anything: the same queue state.
+    EXPECT_EQ(PrinterStateBeforeLabel("TSPRN").textoImpedimentos(), c.text);
     if (c.text.empty()) {
       // Opened, not closed: the channel would print, and no job is started yet.
       EXPECT_TRUE(OutputChannel::open("TSPRN", Encoding::Utf8, PortOrigin::Stored, StatusCheck::BeforePrinting));

@@ -124,6 +124,39 @@ TEST_F(Template, ComputedDatesPrintAsDatesAndAliasesFoldToUpperCase) {
   EXPECT_EQ(read(ports / "zpl.txt"), "^XA15/12/2026|16/12/2026|15/01/2027|14/12/2026 12:00:00|1^XZ\r\n");
 }
 
+// A value prints as itself: in a field's data its "^" and "~" go as the field's hexadecimal
+// escapes (and so does the indicator itself), with ^FH added before ^FD where the field has none;
+// a field without such characters is left exactly as it was; outside field data a value cannot be
+// printed text, and its prefixes become look-alike letters.
+TEST(SubstituiMarcadores, CommandPrefixesInValuesPrintAsWritten) {
+  struct Case {
+    std::string modelo, valor, esperado;
+  };
+  const Case cases[] = {
+      {"^XA^FO10,10^FD<<V>>^FS^XZ", "A~B", "^XA^FO10,10^FH^FDA_7EB^FS^XZ"},
+      {"^XA^FO10,10^FD<<V>>^FS^XZ", "C^D_E", "^XA^FO10,10^FH^FDC_5ED_5FE^FS^XZ"},
+      {"^XA^FO10,10^FD<<V>>^FS^XZ", "plain_41", "^XA^FO10,10^FDplain_41^FS^XZ"},
+      // The template's own "_" in a field given ^FH here still prints as an underscore.
+      {"^XA^FDN_<<V>>^FS^XZ", "~", "^XA^FH^FDN_5F_7E^FS^XZ"},
+      {"^XA^fd<<V>>\r\n^FS^XZ", "~", "^XA^FH^fd_7E\r\n^FS^XZ"},
+      {"^XA^FV<<V>>^FS^XZ", "^", "^XA^FH^FV_5E^FS^XZ"},
+      // A template's own ^FH: its indicator is kept, and an indicator in the value escaped.
+      {"^XA^FH\\^FD<<V>>^FS^XZ", "a\\b~_", "^XA^FH\\^FDa\\5Cb\\7E_^FS^XZ"},
+      {"^XA^FH^FD<<V>>^FS^XZ", "_41", "^XA^FH^FD_5F41^FS^XZ"},
+      // The next field is a field of its own.
+      {"^XA^FD<<V>>^FS^FO1,1^FD_<<V>>^FS^XZ", "~", "^XA^FH^FD_7E^FS^FO1,1^FH^FD_5F_7E^FS^XZ"},
+      {"^XA^FX<<V>>^FS^XZ", "~HS", "^XA^FX\xCB\x9CHS^FS^XZ"},
+      {"^XA^BY<<V>>^FS^XZ", "2^XZ", "^XA^BY2\xCB\x86XZ^FS^XZ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.modelo + " / " + c.valor);
+    EXPECT_EQ(SubstituiMarcadores(c.modelo, {"V"}, {c.valor}), c.esperado);
+  }
+  // Two values in one field: the one before the ^FH was added is escaped with the field.
+  EXPECT_EQ(SubstituiMarcadores("^XA^FD<<A>>-<<B>>^FS^XZ", {"A", "B"}, {"x_y", "^"}), "^XA^FH^FDx_5Fy-_5E^FS^XZ");
+  EXPECT_EQ(SubstituiMarcadores("^XA^FD<<UNICODE N>>^FS^XZ", {"N"}, {"7E00"}), "^XA^FH^FD_7E^FS^XZ");
+}
+
 TEST(HexParaUnicode, Cases) {
   const std::pair<const char*, const char*> cases[] = {
       {"", ""},  {"4100", "A"},           {"41004200", "AB"}, {"410042", "A"},          {"41004", "A"},

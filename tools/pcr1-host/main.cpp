@@ -29,6 +29,7 @@ namespace {
 void usage() {
   std::cerr << "usage: pcr1-host CONNECTION-FILE [--company N] [--modeless | --headless | --fullscreen]\n"
                "       pcr1-host --check CONNECTION-FILE [--company N] [--offline] [--preview-dir DIR]\n"
+               "                 [--ask-printers]\n"
                "  CONNECTION-FILE  lines SERVER NAME=, USER NAME=, PASSWORD=, DEFAULT COMPANY=\n"
                "  --company N      choose company N after connecting\n"
                "  --modeless       open the station without blocking (the host keeps its own loop)\n"
@@ -45,6 +46,9 @@ void usage() {
                "  --preview-dir DIR  with --check: draw each label layout of the workstation into\n"
                "                   DIR (identification-N.png, leather-N.png) with the newest\n"
                "                   registration; nothing is printed or written to the plant\n"
+               "  --ask-printers   with --check: send the host-status query (~HS) to the network\n"
+               "                   printers [labels] host_status_ports lists; without it no printer\n"
+               "                   is written to\n"
                "The library is $PCR1_LIBRARY, or ../lib/libpcr1.so beside this program.\n";
 }
 
@@ -88,11 +92,12 @@ int runWindowWithReaders(const std::string& ansiText, std::optional<double> comp
 
 // The workstation check: linked in like the headless station, nothing is shown.
 int runCheck(const std::string& ansiText, const std::string& file, std::optional<double> company, bool offline,
-             const std::optional<std::string>& previewDir) {
+             const std::optional<std::string>& previewDir, bool askPrinters) {
   pcr1::host::PreflightOptions options;
   if (previewDir) options.previewDir = *previewDir;
   options.company = company;
   options.offline = offline;
+  options.askPrinters = askPrinters;
   options.connectionFile = file;
   const auto report = pcr1::host::RunPreflight(ansiText, options);
   for (const auto& line : report.lines) std::cout << pcr1::host::FormatPreflightLine(line) << "\n";
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
   bool fullscreen = false;
   bool check = false;
   bool offline = false;
+  bool askPrinters = false;
   std::optional<std::string> previewDir;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -126,6 +132,8 @@ int main(int argc, char** argv) {
       check = true;
     } else if (a == "--offline") {
       offline = true;
+    } else if (a == "--ask-printers") {
+      askPrinters = true;
     } else if (a == "--preview-dir" && i + 1 < argc) {
       previewDir = argv[++i];
     } else if ((a == "--reader1" || a == "--reader2") && i + 1 < argc) {
@@ -150,6 +158,7 @@ int main(int argc, char** argv) {
   if (readers && modeless) return fail("--reader1 and --reader2 do not go with --modeless");
   if (offline && !check) return fail("--offline needs --check");
   if (previewDir && !check) return fail("--preview-dir needs --check");
+  if (askPrinters && !check) return fail("--ask-printers needs --check");
   if (check && (headless || modeless || fullscreen || readers)) return fail("--check opens no station");
   if (fullscreen && (headless || modeless || readers)) return fail("--fullscreen goes with no other way of opening");
 
@@ -161,7 +170,7 @@ int main(int argc, char** argv) {
   }
 
   if (headless) return runHeadless(text, company);
-  if (check) return runCheck(text, *file, company, offline, previewDir);
+  if (check) return runCheck(text, *file, company, offline, previewDir, askPrinters);
   if (readers) return runWindowWithReaders(text, company);
 
   const auto path = libraryPath();
