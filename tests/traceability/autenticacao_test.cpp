@@ -243,7 +243,7 @@ TEST_F(Autenticacao, ARedirectIsNamedNotBlank) {
 // stays among them.
 TEST_F(Autenticacao, HugeTokensAreRefusedAndKeptTokensStayBounded) {
   std::atomic<int> logins{0};
-  std::atomic<std::size_t> tamanho{7 * 1024 * 1024};
+  std::atomic<std::size_t> tamanho{1024 * 1024};
   RawListener servico([&](const std::string&) {
     const int n = ++logins;
     std::string token = std::to_string(n) + "-";
@@ -252,7 +252,7 @@ TEST_F(Autenticacao, HugeTokensAreRefusedAndKeptTokensStayBounded) {
   });
   setServiceUrl(servico.baseUrl());
   auto c = client();
-  const std::string esperado = "Token recebido do serviço de autenticação grande demais (7340032 bytes; o limite é "
+  const std::string esperado = "Token recebido do serviço de autenticação grande demais (1048576 bytes; o limite é "
                                "8192): verifique o serviço de rastreabilidade";
   EXPECT_EQ(erro([&] { c->AutenticacaoExceptionEcoTraceMETODO(); }), esperado);
   EXPECT_EQ(erro([&] { c->AutenticacaoExceptionEcoTraceMETODO_IA(); }), esperado);
