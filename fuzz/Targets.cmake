@@ -6,6 +6,8 @@
 pcr1_fuzz_target(fuzz_json_writer pcr1_traceability)
 # What the integration log makes of any reply, and the failure reply of any message.
 pcr1_fuzz_target(fuzz_log_reply pcr1_traceability)
+# What the client keeps of any service text (secrets blotted out, valid, bounded), with any secret.
+pcr1_fuzz_target(fuzz_texto_guardado pcr1_traceability)
 # Login replies (status and body) and barcode/sequence replies through the service client, with a
 # transport that answers from the input, on a small demo plant.
 pcr1_fuzz_target(fuzz_service_reply pcr1_traceability pcr1_database)

@@ -54,6 +54,10 @@ std::string LeArquivoComum(const std::filesystem::path& arquivo, std::size_t lim
   return texto;
 }
 
+std::string LeArquivoDeConexao(const std::filesystem::path& arquivo) {
+  return LeArquivoComum(arquivo, kLimiteConexao, "Arquivo de conexão");
+}
+
 std::optional<CarimboArquivo> CarimboDoArquivo(const std::filesystem::path& arquivo) {
   struct stat st {};
   if (::stat(arquivo.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

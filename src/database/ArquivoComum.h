@@ -20,6 +20,10 @@ inline constexpr std::size_t kLimiteConexao = std::size_t{64} * 1024;
 // `oque` names the file for the operator ("Arquivo de configuração").
 std::string LeArquivoComum(const std::filesystem::path& arquivo, std::size_t limite, const std::string& oque);
 
+// The connection file's bytes, as every program that logs in from one reads it (pcr1-host,
+// pcr1-label, pcr1-station-shot): a regular file of at most kLimiteConexao bytes.
+std::string LeArquivoDeConexao(const std::filesystem::path& arquivo);
+
 // A file's identity and version as the file system gives them: the same stamp twice means the
 // file was not replaced or written in between.
 struct CarimboArquivo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "traceability/Segredos.h"
+#include "traceability/TextoGuardado.h"
 
 #include <stdexcept>
 #include <string>
@@ -9,10 +9,11 @@ namespace pcr1::traceability {
 
 // A failure of the traceability service client; what() is the Portuguese (or transport) text the
 // station shows after "Mensagem Técnica: " and the integration log keeps. Whatever the service
-// echoed into it, the password and the tokens are blotted out.
+// echoed into it, the password and the tokens are blotted out, and it is valid UTF-8 of at most
+// kLimiteMensagem bytes.
 class EcoTraceError : public std::runtime_error {
 public:
-  explicit EcoTraceError(const std::string& mensagem) : std::runtime_error(SemSegredos(mensagem)) {}
+  explicit EcoTraceError(const std::string& mensagem) : std::runtime_error(TextoGuardado(mensagem, kLimiteMensagem)) {}
 };
 
 // A transport failure as the operator reads it: any text that speaks of a socket error becomes

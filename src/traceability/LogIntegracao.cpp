@@ -62,13 +62,4 @@ std::string DataHoraLog(const database::DateTime& quando) {
   return fmt::format("{:02}/{:02}/{:04}  {:02}:{:02}:{:02}", f.day, f.month, f.year, f.hour, f.minute, f.second);
 }
 
-std::string CortaParaLog(std::string texto) {
-  if (texto.size() <= kLimiteTextoLog) return texto;
-  const std::string marca = fmt::format(" [cortado: {} bytes]", texto.size());
-  std::size_t fim = kLimiteTextoLog - marca.size();
-  while (fim > 0 && (static_cast<unsigned char>(texto[fim]) & 0xC0) == 0x80) --fim;
-  texto.resize(fim);
-  return texto + marca;
-}
-
 } // namespace pcr1::traceability

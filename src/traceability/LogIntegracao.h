@@ -45,8 +45,7 @@ inline constexpr const char* kSituacaoFalha = "Falha na Execução";
 
 // What the integration log keeps of one text (a payload, a reply, a message): at most
 // kLimiteTextoLog bytes, cut on a character boundary and marked "[cortado: N bytes]" so a service
-// that floods cannot grow the plant database without bound.
+// that floods cannot grow the plant database without bound (TextoGuardado).
 inline constexpr std::size_t kLimiteTextoLog = std::size_t{64} * 1024;
-std::string CortaParaLog(std::string texto);
 
 } // namespace pcr1::traceability

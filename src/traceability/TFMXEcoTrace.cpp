@@ -6,6 +6,7 @@
 #include "traceability/RespostaDeErro.h"
 #include "traceability/Segredos.h"
 #include "traceability/TFMXAutenticacao.h"
+#include "traceability/TextoGuardado.h"
 #include "traceability/TraceabilitySettings.h"
 
 #include "database/EscritaPerdida.h"
@@ -234,15 +235,17 @@ void TFMXEcoTrace::GravaLogIntegracao(const std::string& envio, const std::strin
     contexto.codigoDeBarra = FIntegracao == TIntegracao::tiCodigoDeBarra;
     contexto.identificador = FIdentificador;
     contexto.identificadorCodigoBarras = FSeqCodBarras + FBandaCodBarras + FLoteCodBarras;
-    // What the service echoed of the login stays out of the plant database.
-    const auto linha = MontaLinhaLog(SemSegredos(envio), SemSegredos(retorno), contexto);
+    const auto linha = MontaLinhaLog(envio, retorno, contexto);
     if (!linha) return;
+    // What the service echoed of the login stays out of the plant database, and what it sent is
+    // stored as valid text of bounded size.
+    const auto guardado = [](const std::string& texto) { return TextoGuardado(texto, kLimiteTextoLog); };
     const std::int32_t recurso = FRecursoAPI ? FRecursoAPI->ULTIMOIDINTEGRACAO() : 0;
     database::plant::InserirLogEcoTrace(
-        *sessao, recurso, DataHoraLog(database::DateTime::now()), linha->identificador, recurso, linha->situacao,
-        CortaParaLog(linha->jsonEnvio),
-        linha->jsonRetorno.isNull() ? linha->jsonRetorno : database::Value(CortaParaLog(linha->jsonRetorno.asText())),
-        CortaParaLog(linha->mensagemRetorno));
+        *sessao, recurso, DataHoraLog(database::DateTime::now()), guardado(linha->identificador), recurso,
+        linha->situacao, guardado(linha->jsonEnvio),
+        linha->jsonRetorno.isNull() ? linha->jsonRetorno : database::Value(guardado(linha->jsonRetorno.asText())),
+        guardado(linha->mensagemRetorno));
   } catch (const std::exception& e) {
     // The log never disturbs the operation it records, but its loss is said.
     const std::string texto = e.what();

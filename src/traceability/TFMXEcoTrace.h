@@ -37,6 +37,11 @@ inline constexpr const char* kTransacaoDesfeita =
     "A transação do registro foi desfeita pelo banco de dados (disco cheio ou erro de gravação); nada foi "
     "enviado ao serviço. Confirme novamente.";
 
+// The longest token taken from a login reply. A token goes into a header line of every request
+// and is kept for blotting out of texts; real tokens are a few hundred bytes, and servers refuse
+// header lines much past this size anyway.
+inline constexpr std::size_t kLimiteToken = std::size_t{8} * 1024;
+
 // How a request carries its token.
 enum class TipoAutenticacao { XAccessToken = 0, Bearer = 1 };
 

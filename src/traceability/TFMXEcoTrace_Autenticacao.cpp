@@ -62,6 +62,12 @@ std::string TFMXEcoTrace::TokenDaResposta(const std::string& body) const {
   if (!resposta) throw EcoTraceError("Resposta de autenticação inválida: não é um objeto JSON");
   auto token = JsonMemberText(*resposta, "token");
   if (!token) throw EcoTraceError("Resposta de autenticação sem o membro \"token\"");
+  // The service's fault, said as such: a token of megabytes would be sent with every request
+  // and kept for blotting out, and the station's memory and time went with it.
+  if (token->size() > kLimiteToken)
+    throw EcoTraceError("Token recebido do serviço de autenticação grande demais (" + std::to_string(token->size()) +
+                        " bytes; o limite é " + std::to_string(kLimiteToken) +
+                        "): verifique o serviço de rastreabilidade");
   GuardaSegredo(*token);
   return *token;
 }

@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include <sys/wait.h>
@@ -283,4 +285,79 @@ TEST_F(ConnectionTest, ATransactionTheServerLostNeverCommitsInANewSession) {
   EXPECT_EQ(rows(), 0) << "nothing of the lost transaction is kept";
   Query(*db, "INSERT INTO VORTA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP) VALUES (2)").execSql();
   EXPECT_EQ(rows(), 1) << "the next action works in a new session";
+}
+
+// A plant file replaced under a running station (a backup restored by rename, by another
+// process) is opened again at the next action, with the session as the station had it; a
+// transaction that met the replacement is refused by the engine and the next one works. A plant
+// folder taken away fails each action with a clear message, and once a copy is back the station
+// works on it without a restart.
+TEST_F(ConnectionTest, APlantFileReplacedOrItsFolderRemovedIsOpenedAgainAtTheNextAction) {
+  PCR1_SO_NA_PASTA();
+  namespace fs = std::filesystem;
+  const auto outroProcesso = [](const std::function<void()>& faz) {
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      try {
+        faz();
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(filho, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  const fs::path pec = plant.dir() / "VORTA_PEC.db";
+  const auto restauraCopia = [&] {
+    fs::copy_file(pec, plant.dir() / "copia.db");
+    fs::rename(plant.dir() / "copia.db", pec);
+  };
+  const auto insere = [&](int id) {
+    Query(*db, "INSERT INTO VORTA_PEC.RACA (ID_RACA, DESCRICAO) VALUES (:ID, 'X')").bindInteger("ID", id).execSql();
+  };
+  const auto racas = [&](Connection& c) {
+    return Query(c, "SELECT COUNT(*) N FROM VORTA_PEC.RACA WHERE ID_RACA BETWEEN 80 AND 89").open().field(0);
+  };
+
+  Query(*db, "SELECT SET_EMPRESA(2) FROM DUAL").open();
+  InsereClausulaIn(*db, 10, Value(7));
+  insere(80);
+  ASSERT_TRUE(outroProcesso(restauraCopia));
+  insere(81);
+  EXPECT_EQ(Query(*db, "SELECT GET_EMPRESA() E FROM DUAL").open().field(0), Value(2)) << "the company comes back";
+  EXPECT_EQ(Query(*db, "SELECT COUNT(*) N FROM CLAUSULA_IN WHERE CHAVE = 10").open().field(0), Value(1));
+  EXPECT_EQ(racas(*plant.connect(1)), Value(2)) << "both rows are in the file now in the folder";
+
+  db->begin();
+  insere(82);
+  ASSERT_TRUE(outroProcesso(restauraCopia));
+  try {
+    insere(83);
+    db->commit();
+    FAIL() << "a commit into a file the folder no longer holds is a registration lost";
+  } catch (const DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("VORTA_PEC.db da planta foi substituído ou removido durante a transação"),
+              std::string::npos)
+        << e.what();
+  }
+  db->rollback();
+  insere(84);
+  EXPECT_EQ(racas(*plant.connect(1)), Value(3));
+
+  const fs::path longe = plant.dir().string() + ".longe";
+  ASSERT_TRUE(outroProcesso([&] { fs::rename(plant.dir(), longe); }));
+  try {
+    insere(85);
+    FAIL() << "a plant folder taken away must fail the action";
+  } catch (const DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("a pasta " + plant.dir().string() + " não existe"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_THROW(racas(*db), DatabaseError) << "and every action after it, while the folder is away";
+  ASSERT_TRUE(outroProcesso([&] { fs::copy(longe, plant.dir(), fs::copy_options::recursive); }));
+  insere(86);
+  EXPECT_EQ(racas(*db), Value(4));
+  fs::remove_all(longe);
 }

@@ -59,6 +59,11 @@ RawListener::RawListener(Mode mode, std::string reply) : mode_(mode), reply_(std
   thread_ = std::thread([this] { run(); });
 }
 
+RawListener::RawListener(Answer answer) : mode_(Mode::Reply), answer_(std::move(answer)) {
+  listenFd_ = listenOnLoopback(port_);
+  thread_ = std::thread([this] { run(); });
+}
+
 RawListener::~RawListener() {
   stop_ = true;
   thread_.join();
@@ -74,9 +79,17 @@ std::vector<std::string> RawListener::requests() const {
 }
 
 std::string RawListener::jsonReply(int status, const std::string& body) {
-  return "HTTP/1.1 " + std::to_string(status) +
-         " X\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + body;
+  return reply(status, "application/json", body);
+}
+
+std::string RawListener::reply(int status, const std::string& contentType, const std::string& body) {
+  return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: " + contentType +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string RawListener::bodyOf(const std::string& request) {
+  const auto end = request.find("\r\n\r\n");
+  return end == std::string::npos ? std::string() : request.substr(end + 4);
 }
 
 void RawListener::run() {
@@ -100,9 +113,10 @@ void RawListener::serve(int fd) {
     held_.push_back(fd);
     return;
   }
+  const std::string reply = answer_ ? answer_(requests().back()) : reply_;
   std::size_t sent = 0;
-  while (sent < reply_.size()) {
-    const ssize_t n = ::write(fd, reply_.data() + sent, reply_.size() - sent);
+  while (sent < reply.size()) {
+    const ssize_t n = ::write(fd, reply.data() + sent, reply.size() - sent);
     if (n <= 0) break;
     sent += static_cast<std::size_t>(n);
   }

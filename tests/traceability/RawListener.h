@@ -4,6 +4,7 @@
 // the order they were sent, and a server that accepts and never answers.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,8 +18,11 @@ public:
     Reply, // reads one request per connection, answers `reply` and closes
     Hang,  // reads the request and never answers
   };
+  // What a service that makes its reply from the request (an echo) answers: the whole HTTP reply.
+  using Answer = std::function<std::string(const std::string& request)>;
 
   explicit RawListener(Mode mode, std::string reply = {});
+  explicit RawListener(Answer answer);
   ~RawListener();
   RawListener(const RawListener&) = delete;
   RawListener& operator=(const RawListener&) = delete;
@@ -30,6 +34,10 @@ public:
 
   // An HTTP/1.1 reply with a JSON body.
   static std::string jsonReply(int status, const std::string& body);
+  // An HTTP/1.1 reply with any body and content type.
+  static std::string reply(int status, const std::string& contentType, const std::string& body);
+  // The body of a request as read.
+  static std::string bodyOf(const std::string& request);
 
 private:
   void run();
@@ -37,6 +45,7 @@ private:
 
   Mode mode_;
   std::string reply_;
+  Answer answer_;
   int listenFd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -2,10 +2,13 @@
 #include "RawListener.h"
 
 #include "traceability/EcoTraceError.h"
+#include "traceability/Segredos.h"
 #include "traceability/TFMXAutenticacao.h"
 #include "traceability/TFMXEcoTrace.h"
 
 #include <gmock/gmock.h>
+
+#include <atomic>
 
 namespace pcr1::traceability::testing {
 namespace {
@@ -232,6 +235,33 @@ TEST_F(Autenticacao, ARedirectIsNamedNotBlank) {
   standin->setBehaviour("/Ecotrace/Autenticacao", {});
   standin->setBehaviour("/abate/cancela-peso-morto", {.mode = standin::ReplyMode::HttpText, .status = 301, .body = ""});
   EXPECT_THAT(erro([&] { client()->CancelaPesoMortoEcotraceMETODO(); }), HasSubstr("301 Moved Permanently sem texto"));
+}
+
+// A service handing out a different huge token at every login: the token is refused as the
+// service's fault, on both kinds of login, before it is kept or sent; tokens up to the limit are
+// taken, and the tokens kept for blotting out stay within their budget of bytes while the password
+// stays among them.
+TEST_F(Autenticacao, HugeTokensAreRefusedAndKeptTokensStayBounded) {
+  std::atomic<int> logins{0};
+  std::atomic<std::size_t> tamanho{1024 * 1024};
+  RawListener servico([&](const std::string&) {
+    const int n = ++logins;
+    std::string token = std::to_string(n) + "-";
+    token.resize(tamanho, static_cast<char>('a' + n % 26));
+    return RawListener::jsonReply(200, R"({"token":")" + token + R"("})");
+  });
+  setServiceUrl(servico.baseUrl());
+  auto c = client();
+  const std::string esperado = "Token recebido do serviço de autenticação grande demais (1048576 bytes; o limite é "
+                               "8192): verifique o serviço de rastreabilidade";
+  EXPECT_EQ(erro([&] { c->AutenticacaoExceptionEcoTraceMETODO(); }), esperado);
+  EXPECT_EQ(erro([&] { c->AutenticacaoExceptionEcoTraceMETODO_IA(); }), esperado);
+  EXPECT_EQ(erro([&] { c->AutenticacaoEcoTraceMETODO(); }), esperado);
+
+  tamanho = kLimiteToken;
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(c->AutenticacaoExceptionEcoTraceMETODO().size(), kLimiteToken);
+  EXPECT_LE(BytesDeSegredos(), kLimiteBytesSegredos);
+  EXPECT_EQ(SemSegredos(std::string("a senha: ") + kSenha), "a senha: ***");
 }
 
 } // namespace

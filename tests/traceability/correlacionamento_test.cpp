@@ -4,11 +4,15 @@
 #include "traceability/EcoTraceError.h"
 #include "traceability/EnviaCorrelacionamentoEcoTrace.h"
 #include "traceability/LogIntegracao.h"
+#include "traceability/TextoGuardado.h"
 
 #include "database/Query.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+
+#include <cctype>
+#include <functional>
 
 namespace pcr1::traceability::testing {
 namespace {
@@ -199,11 +203,157 @@ TEST_F(Correlacionamento, TheLogKeepsABoundedPartOfEachText) {
       if (coluna.isNull()) continue;
       const std::string t = coluna.asText();
       EXPECT_LE(t.size(), kLimiteTextoLog);
-      EXPECT_THAT(t, ::testing::EndsWith(" bytes]"));
+      EXPECT_THAT(t, ::testing::HasSubstr("cortado"));
     }
   EXPECT_EQ(rows[0].situacao.asText(), "Executada");
   EXPECT_THAT(rows[0].jsonRetorno.asText(), ::testing::StartsWith(R"({"success":true,"msg":"aaa)"));
   EXPECT_THAT(rows[3].mensagemRetorno.asText(), ::testing::HasSubstr("[cortado: 1200000 bytes]"));
+}
+
+// Ways a page or a proxy re-encodes the login body it echoes, alone and nested.
+namespace eco {
+
+bool alnum(unsigned char c) { return std::isalnum(c) != 0; }
+
+std::string html(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '"': out += "&quot;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '\'': out += "&#39;"; break;
+    default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string htmlNumerico(const std::string& s, bool hexa) {
+  std::string out;
+  for (const char c : s)
+    out += alnum(static_cast<unsigned char>(c)) ? std::string(1, c)
+           : hexa                               ? fmt::format("&#x{:X};", static_cast<unsigned char>(c))
+                                                : fmt::format("&#{};", static_cast<unsigned char>(c));
+  return out;
+}
+
+std::string percentual(const std::string& s, bool formulario = false, bool minusculas = false) {
+  std::string out;
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (alnum(u) || c == '-' || c == '_' || c == '.')
+      out += c;
+    else if (c == ' ' && formulario)
+      out += '+';
+    else
+      out += minusculas ? fmt::format("%{:02x}", u) : fmt::format("%{:02X}", u);
+  }
+  return out;
+}
+
+// As a JSON string's content with every character but letters and digits as \u00XX.
+std::string jsonTudo(const std::string& s) {
+  std::string out;
+  for (const char c : s)
+    out += alnum(static_cast<unsigned char>(c)) ? std::string(1, c)
+                                                : fmt::format("\\u{:04X}", static_cast<unsigned char>(c));
+  return out;
+}
+
+} // namespace eco
+
+// A service whose error page echoes the login body, however re-encoded: the password is blotted
+// out of the technical message and of every column of the log, while the rest of the page stays.
+TEST_F(Correlacionamento, PasswordEchoedInAnyEncodingIsBlottedOut) {
+  const std::string senha = "Senha\"2026 &ö";
+  plant.query("UPDATE VORTA_MAT.INTEGRACAO_API SET SENHA = ?1", {Value(senha)});
+  const std::string latin1 = "Senha%222026+%26%F6"; // the form a Latin-1 page posts
+
+  using Codifica = std::function<std::string(const std::string&)>;
+  const std::vector<std::pair<const char*, Codifica>> codificacoes = {
+      {"as sent", [](const std::string& b) { return b; }},
+      {"HTML entities", [](const std::string& b) { return eco::html(b); }},
+      {"HTML decimal", [](const std::string& b) { return eco::htmlNumerico(b, false); }},
+      {"HTML hexadecimal", [](const std::string& b) { return eco::htmlNumerico(b, true); }},
+      {"percent", [](const std::string& b) { return eco::percentual(b); }},
+      {"percent, lower case", [](const std::string& b) { return eco::percentual(b, false, true); }},
+      {"form", [](const std::string& b) { return eco::percentual(b, true); }},
+      {"JSON escapes", [](const std::string& b) { return eco::jsonTudo(b); }},
+      {"percent of JSON escapes", [](const std::string& b) { return eco::percentual(eco::jsonTudo(b)); }},
+      {"HTML of percent", [](const std::string& b) { return eco::html(eco::percentual(b)); }},
+      {"HTML of HTML", [](const std::string& b) { return eco::html(eco::html(b)); }},
+      {"percent of percent", [](const std::string& b) { return eco::percentual(eco::percentual(b)); }},
+      {"JSON of HTML of form", [](const std::string& b) { return eco::jsonTudo(eco::html(eco::percentual(b, true))); }},
+      {"Latin-1 form", [&](const std::string&) { return "email=demo&password=" + latin1; }},
+  };
+  for (const auto& [nome, codifica] : codificacoes) {
+    SCOPED_TRACE(nome);
+    plant.exec("DELETE FROM VORTA_MAT.INTEGRACAO_LOG");
+    RawListener pagina([&](const std::string& pedido) {
+      return RawListener::reply(502, "text/html",
+                                "<html><body><h1>502 Bad Gateway</h1><pre>" + codifica(RawListener::bodyOf(pedido)) +
+                                    "</pre></body></html>");
+    });
+    setServiceUrl(pagina.baseUrl());
+    std::string mensagem;
+    try {
+      confirma(3, 7);
+    } catch (const EcoTraceError& e) {
+      mensagem = e.what();
+    }
+    EXPECT_THAT(mensagem, ::testing::HasSubstr("502 Bad Gateway"));
+    EXPECT_THAT(mensagem, ::testing::HasSubstr("***"));
+    std::vector<std::string> textos{mensagem};
+    const auto rows = logRows();
+    EXPECT_EQ(rows.size(), 3u);
+    for (const auto& r : rows)
+      for (const auto& coluna : {r.jsonEnvio, r.jsonRetorno, r.mensagemRetorno})
+        if (!coluna.isNull()) textos.push_back(coluna.asText());
+    for (const auto& t : textos) {
+      EXPECT_EQ(t.find("Senha"), std::string::npos) << t;
+      EXPECT_EQ(t.find("2026"), std::string::npos) << t;
+    }
+  }
+}
+
+// What the service sends is kept as valid text of bounded size: bytes that are not UTF-8 and NUL
+// characters of a reply do not reach the log, and a refusal of megabytes is a message of at most
+// a few KiB (the technical line, the state line, the log's failure reply).
+TEST_F(Correlacionamento, ReplyTextIsStoredValidAndBounded) {
+  const std::string bruto = std::string("{\"success\":true,\"msg\":\"ok \xFF\xFE") + '\0' + "fim\"}";
+  standin->setBehaviour("/abate/correlacionamento", {.mode = standin::ReplyMode::Ok, .body = bruto});
+  confirma(3, 7);
+  standin->setBehaviour("/abate/correlacionamento",
+                        {.mode = standin::ReplyMode::Ok, .body = R"({"success":true,"msg":"a\u0000b"})"});
+  confirma(4, 8);
+  const std::string enorme(5 * 1024 * 1024 + 18, 'y');
+  standin->setBehaviour("/abate/correlacionamento",
+                        {.mode = standin::ReplyMode::HttpText, .status = 500, .body = enorme});
+  std::string mensagem;
+  try {
+    confirma(5, 9);
+  } catch (const EcoTraceError& e) {
+    mensagem = e.what();
+  }
+  EXPECT_LE(mensagem.size(), kLimiteMensagem);
+  EXPECT_THAT(mensagem, ::testing::EndsWith(" [cortado: 5242898 bytes]"));
+
+  const auto rows = logRows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0].mensagemRetorno.asText(), "{\"success\":true,\"msg\":\"ok \xEF\xBF\xBD\xEF\xBF\xBD"
+                                              "fim\"}");
+  EXPECT_TRUE(rows[0].jsonRetorno.isNull()); // not JSON as sent
+  EXPECT_EQ(rows[1].mensagemRetorno.asText(), "ab");
+  for (const auto& r : rows)
+    for (const auto& coluna : {r.jsonEnvio, r.jsonRetorno, r.mensagemRetorno}) {
+      if (coluna.isNull()) continue;
+      const std::string t = coluna.asText();
+      EXPECT_EQ(t.find('\0'), std::string::npos);
+      EXPECT_EQ(TextoValido(t), t);
+      EXPECT_LE(t.size(), kLimiteTextoLog);
+    }
 }
 
 } // namespace

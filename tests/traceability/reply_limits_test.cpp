@@ -3,6 +3,7 @@
 #include "traceability/EcoTraceError.h"
 #include "traceability/JsonReading.h"
 #include "traceability/TFMXEcoTrace.h"
+#include "traceability/TextoGuardado.h"
 
 namespace pcr1::traceability::testing {
 namespace {
@@ -49,7 +50,8 @@ TEST_F(ReplyLimits, DeeplyNestedRefusalIsReportedAsText) {
   const std::string body = R"({"error":)" + nested(100'000) + "}";
   standin->setBehaviour("/abate/cancela-peso-morto",
                         {.mode = standin::ReplyMode::HttpError, .status = 400, .body = body});
-  EXPECT_EQ(erroDoEnvio(), body);
+  // As text, cut to the size of a message.
+  EXPECT_EQ(erroDoEnvio(), CortaTexto(body, kLimiteMensagem));
 }
 
 // A reply is held in memory and logged: one larger than 8 MiB is cut and fails the request.
@@ -57,10 +59,10 @@ TEST_F(ReplyLimits, ReplyLargerThanEightMebibytesFailsTheRequest) {
   standin->setBehaviour("/abate/cancela-peso-morto",
                         {.mode = standin::ReplyMode::Ok, .body = std::string(9 * 1024 * 1024, 'x')});
   EXPECT_EQ(erroDoEnvio(), "Resposta do serviço grande demais (mais de 8 MiB).");
-  // A large reply under the limit still arrives whole.
+  // A large reply under the limit still arrives; the message made of it is cut and says so.
   standin->setBehaviour("/abate/cancela-peso-morto",
                         {.mode = standin::ReplyMode::HttpText, .status = 500, .body = std::string(1024 * 1024, 'y')});
-  EXPECT_EQ(erroDoEnvio(), std::string(1024 * 1024, 'y'));
+  EXPECT_EQ(erroDoEnvio(), std::string(kLimiteMensagem - 25, 'y') + " [cortado: 1048576 bytes]");
 }
 
 } // namespace

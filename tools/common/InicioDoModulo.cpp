@@ -9,7 +9,7 @@
 namespace pcr1::tools {
 
 std::string LeArquivoConexao(const std::string& arquivo) {
-  std::string texto = database::LeArquivoComum(arquivo, database::kLimiteConexao, "Arquivo de conexão");
+  std::string texto = database::LeArquivoDeConexao(arquivo);
   std::string ansi;
   if (host::utf8ToAnsi(texto, ansi)) texto = std::move(ansi);
   return texto;

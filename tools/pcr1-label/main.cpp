@@ -2,6 +2,7 @@
 // port or file, so plant IT can try a layout without confirming an animal; or draws it as a
 // picture (--preview), without printing and without changing the plant.
 
+#include "database/ArquivoComum.h"
 #include "database/Connection.h"
 #include "database/DateTime.h"
 #include "database/Query.h"
@@ -12,7 +13,6 @@
 #include "labels/TParametrosEtiquetaList.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -105,15 +105,13 @@ int main(int argc, char** argv) {
         return usage();
       }
     }
-    std::ifstream file(argv[1], std::ios::binary);
-    if (!file) throw std::runtime_error(std::string("Arquivo de conexão ilegível: ") + argv[1]);
-    std::stringstream text;
-    text << file.rdbuf();
+    // Read as pcr1-host reads it: a device, a FIFO or a huge file in its place fails at once.
+    const std::string text = database::LeArquivoDeConexao(argv[1]);
     database::Connection c;
-    c.setDatabase(lineValue(text.str(), "SERVER NAME"));
-    c.setUserName(lineValue(text.str(), "USER NAME"));
-    c.setPassword(lineValue(text.str(), "PASSWORD"));
-    c.setParam("DEFAULT COMPANY", lineValue(text.str(), "DEFAULT COMPANY"));
+    c.setDatabase(lineValue(text, "SERVER NAME"));
+    c.setUserName(lineValue(text, "USER NAME"));
+    c.setPassword(lineValue(text, "PASSWORD"));
+    c.setParam("DEFAULT COMPANY", lineValue(text, "DEFAULT COMPANY"));
     c.open();
 
     if (dpi && !previa) return usage();

@@ -6,6 +6,7 @@
 #include "database/ExcertoDaEntrada.h"
 #include "database/PrazoConsulta.h"
 #include "database/plant/Plant.h"
+#include "database/sqlite/ArquivosDaPlanta.h"
 #include "database/sqlite/CaseFunctionRegistration.h"
 #include "database/sqlite/ColumnLimits.h"
 #include "database/sqlite/DateArithmetic.h"
@@ -218,7 +219,8 @@ private:
 
 class SqliteConnection final : public ConnectionBackend {
 public:
-  explicit SqliteConnection(std::shared_ptr<Database> database) : database_(std::move(database)) {}
+  SqliteConnection(std::shared_ptr<Database> database, std::unique_ptr<sqlite::ArquivosDaPlanta> arquivos)
+      : database_(std::move(database)), arquivos_(std::move(arquivos)) {}
 
   std::unique_ptr<StatementBackend> prepare(std::string_view sql) override {
     return std::make_unique<SqliteStatement>(database_, std::string(sql));
@@ -229,6 +231,14 @@ public:
     database_->exec("BEGIN IMMEDIATE");
   }
   void commit() override {
+    // SQLite commits into the file it holds open even when another took its place: the
+    // transaction would be lost while reported done. It is undone and said instead.
+    if (const std::string arquivo = arquivos_->substituido(); !arquivo.empty()) {
+      rollback();
+      throw DatabaseError(fmt::format("O arquivo {} da planta foi substituído ou removido durante a transação: nada "
+                                      "foi gravado. Repita a operação.",
+                                      ExcertoDaEntrada(arquivo)));
+    }
     database_->exec("COMMIT");
     database_->sequencesTaken.clear();
   }
@@ -238,9 +248,23 @@ public:
   }
   bool inTransaction() const override { return sqlite3_get_autocommit(database_->db) == 0; }
 
+  // A plant file replaced or removed under the open connection: SQLite keeps reading the old
+  // file and refuses every write to it ("attempt to write a readonly database"), so the
+  // connection is made again, on the files now in the folder, before the next statement. A
+  // transaction that met the replacement is refused at its commit (below); a removed folder fails
+  // the reopening with its own message until it is back.
+  bool perdida() const override { return !inTransaction() && arquivos_->mudou(); }
+
 private:
   std::shared_ptr<Database> database_;
+  std::unique_ptr<sqlite::ArquivosDaPlanta> arquivos_;
 };
+
+// Whether SQLite's handle for `schema` is still the file at its path.
+bool aindaNoLugar(Database& database, const char* schema) {
+  int movido = 0;
+  return sqlite3_file_control(database.db, schema, SQLITE_FCNTL_HAS_MOVED, &movido) == SQLITE_OK && movido == 0;
+}
 
 std::string uriFor(const std::filesystem::path& file, const char* mode = "rw") {
   std::string uri = "file:";
@@ -269,6 +293,8 @@ std::unique_ptr<ConnectionBackend> openSqliteBackend(const std::string& database
                                       schema, ExcertoDaEntrada(plant::schemaFile(dir, schema).string())));
   }
 
+  // Watched from before the first file is opened, so no replacement goes unseen.
+  auto arquivos = std::make_unique<sqlite::ArquivosDaPlanta>(dir);
   auto database = std::make_shared<Database>();
   // The main database must be a file: with an in-memory one SQLite commits each schema file on
   // its own, and a station killed between two of them keeps half a transaction.
@@ -277,6 +303,7 @@ std::unique_ptr<ConnectionBackend> openSqliteBackend(const std::string& database
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK)
     database->fail("Não foi possível abrir o banco de dados");
+  arquivos->anota(plant::transactionFile(dir), aindaNoLugar(*database, "main"));
   sqlite3_extended_result_codes(database->db, 1);
   sqlite3_busy_timeout(database->db, kBusyTimeoutMs);
   // A statement run under a deadline (PrazoConsulta) is interrupted once it has passed.
@@ -292,6 +319,7 @@ std::unique_ptr<ConnectionBackend> openSqliteBackend(const std::string& database
     const int rc = sqlite3_step(attach);
     sqlite3_finalize(attach);
     if (rc != SQLITE_DONE) database->fail(fmt::format("Não foi possível abrir o esquema {}", schema));
+    arquivos->anota(plant::schemaFile(dir, schema), aindaNoLugar(*database, std::string(schema).c_str()));
     // The rollback journal keeps each schema file's commit atomic and durable; the super-journal
     // beside the main database ties the files of one commit together.
     database->exec(fmt::format("PRAGMA \"{}\".journal_mode = DELETE", schema));
@@ -309,7 +337,7 @@ std::unique_ptr<ConnectionBackend> openSqliteBackend(const std::string& database
   sqlite::registerPlantRoutines(database->db, database->routineStatements.get());
   sqlite::registerDateArithmetic(database->db);
   sqlite::installColumnLimits(database->db, database->limits, plant::kSchemas);
-  return std::make_unique<SqliteConnection>(std::move(database));
+  return std::make_unique<SqliteConnection>(std::move(database), std::move(arquivos));
 }
 
 } // namespace pcr1::database
