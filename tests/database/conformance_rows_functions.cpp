@@ -187,6 +187,8 @@ constexpr ConformanceRow kRows[] = {
      R"~(1998)~", "SQL reference, RR datetime format element: 50-99 in the previous century (current year 00-49)"},
     {"date", R"~(SELECT TO_CHAR(TO_DATE('01/01/17', 'DD/MM/RR'), 'YYYY') AS V FROM DUAL)~",
      R"~(2017)~", "SQL reference, RR datetime format element: 00-49 in the current century"},
+    {"date", R"~(SELECT CASE WHEN TO_CHAR(TO_DATE('2024', 'YYYY'), 'MM') = TO_CHAR(SYSDATE, 'MM') THEN 'ok' END AS V FROM DUAL)~",
+     R"~(ok)~", "SQL reference, Datetime format models: default month is the current month"},
     {"date", R"~(SELECT TO_CHAR(TO_DATE('03/24', 'MM/YY'), 'DD/MM/YYYY') AS V FROM DUAL)~",
      R"~(01/03/2024)~", "SQL reference, TO_DATE: default day is the first"},
     {"date", R"~(SELECT TO_CHAR(TO_DATE('15-FEV-2024', 'DD-MON-YYYY'), 'DD/MM/YYYY') AS V FROM DUAL)~",

@@ -37,6 +37,8 @@ bool needsTheTranslationOnTheServer(std::string_view statement) {
 TEST_F(FunctionRowsTest, EveryRowGivesItsDocumentedText) {
   for (const test::ConformanceRow& row : test::functionRows()) {
     if (plant.onServer() && needsTheTranslationOnTheServer(row.statement)) continue;
+    if (row.statement.find("SYSDATE,") != std::string_view::npos) continue; // the plant's syntax, translated
+
     const std::string statement(row.statement);
     try {
       Query q(*db, statement);

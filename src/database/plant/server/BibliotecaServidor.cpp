@@ -206,6 +206,11 @@ BEGIN
     RAISE EXCEPTION 'ORA-01861: literal does not match format string';
   END;
   ano := extract(year FROM resultado)::integer;
+  -- A mask without the month takes the current one, as the plant's engine does (the server's
+  -- rule is January).
+  IF m !~* '(MM|DDD|J)' THEN
+    resultado := resultado + (extract(month FROM pcr1.SYSDATE())::integer - 1) * interval '1 month';
+  END IF;
   IF rr AND ano < 100 THEN
     ano := CASE WHEN ano < 50 THEN (CASE WHEN atual % 100 < 50 THEN atual / 100 * 100 ELSE atual / 100 * 100 + 100 END)
                 ELSE (CASE WHEN atual % 100 < 50 THEN atual / 100 * 100 - 100 ELSE atual / 100 * 100 END) END + ano;
