@@ -105,7 +105,8 @@ TEST(EngineToChar, NumberWithoutMaskIsThePlainText) {
       {1234.25, "1234.25"},
       {0.0001, ".0001"},
       {1e20, "100000000000000000000"},
-      {0.1 + 0.2, ".30000000000000004"},
+      // a decimal sum done in binary reads as the decimal the plant's NUMBER holds
+      {0.1 + 0.2, ".3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

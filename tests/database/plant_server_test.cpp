@@ -155,9 +155,30 @@ TEST(PlantServer, UpgradeCreatesTheIndexesAnOlderPlantLacks) {
   BancoServidorDeTeste banco(*BancoServidorDeTeste::servidorDeTeste());
   criaPlantaServidor(banco.endereco(), {}, opcoesInit());
   postgres::PgLink(banco.endereco(), {}).executa("DROP INDEX VORTA_PEC.IX_REGISTRO_ABATE_EMPRESA_ID");
+  // A plant made before the function library: these missing, and its index over the server's
+  // own SUBSTR, which the station's statements no longer call.
+  postgres::PgLink(banco.endereco(), {})
+      .executa("DROP FUNCTION pcr1.NVL(text, text); DROP FUNCTION pcr1.MOD(numeric, numeric); "
+               "DROP INDEX VORTA_PEC.IX_DIA_CODIGO_CURTO; "
+               "CREATE INDEX IX_DIA_CODIGO_CURTO ON VORTA_PEC.DIA (pg_catalog.SUBSTR(NUMERO_DIA, 10, 6))");
   EXPECT_THAT(verificaPlantaServidor(banco.endereco(), {}), Contains("index VORTA_PEC.IX_REGISTRO_ABATE_EMPRESA_ID"));
   EXPECT_EQ(acrescentaIndicesServidor(banco.endereco(), {}),
-            std::vector<std::string>{"index VORTA_PEC.IX_REGISTRO_ABATE_EMPRESA_ID"});
+            (std::vector<std::string>{"index VORTA_PEC.IX_REGISTRO_ABATE_EMPRESA_ID",
+                                      "function pcr1.mod(numeric, numeric)", "function pcr1.nvl(text, text)",
+                                      "index VORTA_PEC.IX_DIA_CODIGO_CURTO (over the library's SUBSTR)"}));
+  postgres::PgLink depois(banco.endereco(), {});
+  // What it made, a station may call, and the short-code lookup has its index again.
+  EXPECT_EQ(depois.consulta("SELECT has_function_privilege('vorta_user', 'pcr1.nvl(text, text)', 'EXECUTE')::text")
+                .at(0)
+                .at(0)
+                .asText(),
+            "true");
+  depois.executa("SET enable_seqscan = off");
+  EXPECT_THAT(depois.consulta("EXPLAIN SELECT ID_DIA FROM VORTA_PEC.DIA WHERE SUBSTR(NUMERO_DIA, 10, 6) = '123456'")
+                  .at(0)
+                  .at(0)
+                  .asText(),
+              HasSubstr("ix_dia_codigo_curto"));
   EXPECT_THAT(verificaPlantaServidor(banco.endereco(), {}), ::testing::IsEmpty());
 }
 

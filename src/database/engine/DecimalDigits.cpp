@@ -8,8 +8,9 @@ namespace pcr1::database::engine {
 DecimalDigits DecimalDigits::fromDouble(double v) {
   DecimalDigits d;
   char buf[64];
-  // Scientific form of the shortest text that reads back as v: "d.ddde+XX".
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  // Scientific form with 15 significant digits, all a double holds for sure: "d.ddde+XX". A
+  // decimal sum done in binary (0.1 + 0.2) reads back as the decimal the plant's NUMBER holds.
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
   if (ec != std::errc()) return d;
   const std::string_view text(buf, static_cast<std::size_t>(end - buf));
   std::size_t i = 0;

@@ -7,7 +7,7 @@ namespace pcr1::database::engine {
 
 // A number as decimal digits, so that rounding and truncation work on the digits a person
 // reads (2.675 rounds to 2.68) rather than on the nearest binary fraction, as the plant's
-// engine does with its decimal NUMBER type. A double enters as its shortest round-trip text.
+// engine does with its decimal NUMBER type. A double enters rounded to 15 significant digits.
 class DecimalDigits {
 public:
   static DecimalDigits fromDouble(double v);

@@ -82,6 +82,72 @@ std::string plainNumberText(const Value& number);
 NlsSettings applyNlsParameters(std::string_view parameters, const NlsSettings& base,
                                CurrencySymbols* currency = nullptr);
 
+// Character functions. Positions and lengths count characters; a position 0 is 1, a
+// negative one counts from the end; an empty result is a null.
+Value chr(const Value& code);
+Value ascii(const Value& text);
+Value concat(const Value& a, const Value& b);
+Value initcap(const Value& text);
+// TRANSLATE(text, from, to): characters of `from` past the end of `to` are removed; any null
+// (an empty `to` included) gives null.
+Value translate(const Value& text, const Value& from, const Value& to);
+// INSTR(text, search[, start[, occurrence]]): a negative start searches backwards from that
+// many characters before the end.
+Value instr(std::span<const Value> args);
+// REPLACE(text, search[, replacement]): no replacement removes the search.
+Value replace(std::span<const Value> args);
+Value substr(std::span<const Value> args);
+Value length(const Value& text);
+// LTRIM/RTRIM(text[, set]) and TRIM(text[, set]) (both ends); nothing left is a null.
+Value ltrim(const Value& text, const Value& set = Value(" "));
+Value rtrim(const Value& text, const Value& set = Value(" "));
+Value trimBoth(const Value& text, const Value& set = Value(" "));
+
+// The REGEXP_ family (see RegexpFunctions.cpp): patterns in the plant engine's extended
+// syntax, match parameters i, c, n, m.
+bool regexpLike(std::span<const Value> args, bool& isNull);
+Value regexpSubstr(std::span<const Value> args);
+Value regexpInstr(std::span<const Value> args);
+Value regexpReplace(std::span<const Value> args);
+Value regexpCount(std::span<const Value> args);
+
+// Numeric functions on the decimal reading of their arguments (DecimalDigits), so halves
+// round away from zero as the plant's NUMBER does.
+Value round(const Value& v);
+Value round(const Value& v, const Value& unitOrDigits);
+Value mod(const Value& a, const Value& b);       // MOD(a, 0) = a; the sign of a
+Value remainder(const Value& a, const Value& b); // a - b * ROUND(a / b), halves to even
+Value ceil(const Value& v);
+Value floor(const Value& v);
+Value sign(const Value& v);
+Value abs(const Value& v);
+Value power(const Value& base, const Value& exponent);
+Value sqrt(const Value& v);
+// A double as the plant's NUMBER holds it: the binary noise of a decimal sum (0.1 + 0.2)
+// dropped, whole values as integers.
+Value numberValue(double v);
+
+// Date functions.
+Value lastDay(const Value& d);
+// NEXT_DAY(d, day name in the session's language (or its abbreviation) or 1..7 from Sunday).
+Value nextDay(const Value& d, const Value& dayName, const NlsSettings& nls);
+DateTime roundDate(DateTime d, std::string_view unit);
+// TO_DATE(text[, mask[, nls parameters]]): missing fields are the current month's first day
+// at midnight; RR years fall in the century that puts them nearest the current year.
+Value toDate(std::span<const Value> args, const NlsSettings& session, DateTime now);
+DateTime parseDate(std::string_view text, std::string_view mask, const NlsSettings& nls, DateTime now);
+// TO_NUMBER(text[, mask[, nls parameters]]): without a mask the session's decimal character
+// reads the text (a point is also taken when it is not the group character).
+Value toNumber(std::span<const Value> args, const NlsSettings& session);
+
+// NULL functions; empty texts are nulls.
+Value nvl2(const Value& test, const Value& ifNotNull, const Value& ifNull);
+Value coalesce(std::span<const Value> args);
+Value nullif(const Value& a, const Value& b);
+// GREATEST/LEAST: null when any argument is null; compared in the kind of the first argument.
+Value greatest(std::span<const Value> args);
+Value least(std::span<const Value> args);
+
 // WM_CONCAT: non-null values joined with "," in arrival order. Also a sliding window:
 // inverse() removes the oldest row still in the window.
 class WmConcat {

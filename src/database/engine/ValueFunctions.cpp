@@ -1,4 +1,4 @@
-// NVL, DECODE, LPAD and RPAD.
+// NVL, NVL2, DECODE, COALESCE, NULLIF, GREATEST, LEAST, LPAD and RPAD.
 
 #include "database/engine/Arguments.h"
 #include "database/engine/OracleFunctions.h"
@@ -108,6 +108,62 @@ Value decode(std::span<const Value> args) {
   if (chosen == nullptr) return {};
   return orNull(inKindOfFirstResult(*chosen, args[2]));
 }
+
+Value nvl2(const Value& test, const Value& ifNotNull, const Value& ifNull) {
+  return orNull(isNullLike(test) ? ifNull : ifNotNull);
+}
+
+Value coalesce(std::span<const Value> args) {
+  for (const Value& a : args)
+    if (!isNullLike(a)) return a;
+  return {};
+}
+
+Value nullif(const Value& a, const Value& b) {
+  if (isNullLike(a)) return {};
+  if (isNullLike(b)) return a;
+  return matches(a, b, kindOf(a)) ? Value() : a;
+}
+
+namespace {
+
+// -1, 0 or 1 comparing b with a in a's kind; numbers numerically, dates as dates, texts by
+// their bytes (the plant's binary sort).
+int compareInKindOf(const Value& a, const Value& b) {
+  switch (kindOf(a)) {
+  case CompareKind::Number: {
+    const double x = *numberArgument(a), y = *numberArgument(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  case CompareKind::Date: {
+    const auto x = dateArgument(a), y = dateArgument(b);
+    return *x < *y ? -1 : *x > *y ? 1 : 0;
+  }
+  case CompareKind::Text: {
+    const int c = textArgument(a).compare(textArgument(b));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  }
+  return 0;
+}
+
+// The result takes the kind of the first argument, as the plant's engine converts the rest.
+Value extreme(std::span<const Value> args, int wanted) {
+  if (args.empty()) raise("ORA-00938: not enough arguments for function");
+  for (const Value& a : args)
+    if (isNullLike(a)) return {};
+  const Value* best = &args[0];
+  for (const Value& a : args.subspan(1))
+    if (compareInKindOf(*best, a) == -wanted) best = &a;
+  if (kindOf(args[0]) == CompareKind::Number && !best->isNumber()) return Value(*numberArgument(*best));
+  if (kindOf(args[0]) == CompareKind::Text && best->isNumber()) return Value(textArgument(*best));
+  return *best;
+}
+
+} // namespace
+
+Value greatest(std::span<const Value> args) { return extreme(args, 1); }
+Value least(std::span<const Value> args) { return extreme(args, -1); }
 
 Value lpad(const Value& text, const Value& width, const Value& padding) { return pad(text, width, padding, true); }
 Value rpad(const Value& text, const Value& width, const Value& padding) { return pad(text, width, padding, false); }

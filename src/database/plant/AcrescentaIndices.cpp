@@ -62,6 +62,46 @@ std::vector<std::string> acrescentaIndicesServidor(const std::string& endereco, 
     link.executa("BEGIN;\n" + script + "COMMIT;");
     link.executa("ANALYZE");
   }
+  // The function library is made again as this version has it: a plant made by an older
+  // version gains the functions it lacks and its changed ones, in one transaction.
+  const auto funcoes = [&link] {
+    std::set<std::string> nomes;
+    for (const auto& row :
+         link.consulta("SELECT 'pcr1.' || p.proname || '(' || pg_catalog.oidvectortypes(p.proargtypes) || ')' "
+                       "FROM pg_catalog.pg_proc p "
+                       "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                       "WHERE n.nspname = 'pcr1'"))
+      nomes.insert(row[0].asText());
+    return nomes;
+  };
+  const std::set<std::string> antes = funcoes();
+  link.executa(fmt::format("BEGIN;\nSET LOCAL search_path = {};\n{}\n"
+                           "REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA pcr1 FROM PUBLIC;\n"
+                           "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA pcr1 TO VORTA_USER;\nCOMMIT;",
+                           postgres::kSearchPath, bibliotecaServidor()));
+  for (const std::string& funcao : funcoes())
+    if (antes.count(funcao) == 0) feitos.push_back("function " + funcao);
+
+  // An index over SUBSTR made before the library names the server's own SUBSTR, which the
+  // station's statements no longer call, so the planner would not use it: it is made again over
+  // the library's.
+  std::string refaz;
+  for (const auto esquema : kSchemas) {
+    const Value nome{std::string(esquema)};
+    for (const auto& row : link.consulta("SELECT indexname FROM pg_catalog.pg_indexes WHERE schemaname = lower($1) "
+                                         "AND indexdef ~ 'pg_catalog\\.substr\\('",
+                                         std::span(&nome, 1)))
+      for (const auto& objeto : modeloEsquema(esquema).objetos) {
+        if (objeto.tipo != "index" || upper(objeto.nome) != upper(row[0].asText())) continue;
+        refaz += fmt::format("DROP INDEX {0}.{1};\nSET LOCAL search_path = {0}, {2};\n{3};\n", esquema, objeto.nome,
+                             postgres::kSearchPath, tiposDoServidor(objeto.sql));
+        feitos.push_back(fmt::format("index {}.{} (over the library's SUBSTR)", esquema, objeto.nome));
+      }
+  }
+  if (!refaz.empty()) {
+    link.executa("BEGIN;\n" + refaz + "COMMIT;");
+    link.executa("ANALYZE");
+  }
   return feitos;
 }
 

@@ -45,14 +45,17 @@ bool contemSemCaixa(std::string_view texto, std::string_view palavra) {
 }
 
 // What the server is told each parameter is. Decimals go as numeric, never float8: compared with a
-// numeric column, a float8 would turn the column into float8 and lose its index.
+// numeric column, a float8 would turn the column into float8 and lose its index. A text goes as
+// the plant's text columns are (varchar), so a function that takes two values of one type (NVL,
+// DECODE, ...) takes a bind and a column together; an empty text is a null of that type, never
+// one the server must guess. Only a value with no type at all is left to the statement.
 Oid tipoDoParametro(const Value& v) {
   switch (v.type()) {
   case Value::Type::Null: return kDesconhecido;
   case Value::Type::Integer: return kInt8;
   case Value::Type::Float: return kNumeric;
   case Value::Type::DateTime: return kTimestamp;
-  case Value::Type::Text: return v.textIf()->empty() ? kDesconhecido : kText; // an empty text is a null
+  case Value::Type::Text: return kVarchar;
   }
   return kDesconhecido;
 }

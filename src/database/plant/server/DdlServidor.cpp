@@ -60,7 +60,10 @@ std::string tiposDoServidor(std::string_view sql) {
 }
 
 std::string scriptPlantaServidor() {
-  std::string script;
+  // The function library comes first: the index expressions (SUBSTR) are the library's functions,
+  // as the station's statements call them, or the planner would not use those indexes.
+  std::string script = fmt::format("CREATE SCHEMA pcr1;\nSET LOCAL search_path = {};\n", postgres::kSearchPath);
+  script += bibliotecaServidor();
   for (const auto esquema : kSchemas) {
     const ModeloEsquema modelo = modeloEsquema(esquema);
     // Unqualified names in the scripts land in the schema first in the path; the rest of the

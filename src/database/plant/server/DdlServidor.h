@@ -20,8 +20,12 @@ std::string tiposDoServidor(std::string_view sql);
 // (made when the server has none yet) and its privileges. It names no secret.
 std::string scriptPlantaServidor();
 
-// The routines of schema pcr1, made after the plant's tables (they read them).
+// The routines of schema pcr1, made after the plant's tables (they read them) and the function
+// library (which makes the schema).
 const char* rotinasServidor();
+// The plant engine's SQL functions the server lacks or gives otherwise (schema pcr1); every
+// statement replaces what is there, so it also brings an older plant up to date.
+std::string bibliotecaServidor();
 
 // The routines the station calls, with their number of arguments, for the check.
 struct RotinaServidor {

@@ -7,7 +7,6 @@ namespace pcr1::database::plant {
 // schema pcr1 comes first and its date operators replace the server's.
 const char* rotinasServidor() {
   return R"SQL(
-CREATE SCHEMA pcr1;
 
 -- The session's clock: the plant's local time, or the time a test put in place.
 CREATE FUNCTION pcr1.SYSDATE() RETURNS timestamp(3) LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
@@ -29,17 +28,6 @@ BEGIN
 END
 $$;
 
--- The plant's language settings as far as the server has them: dates shown day first by the
--- compatibility functions, dates read day first, and the decimal comma of TO_CHAR(number).
--- Dates still leave the server in ISO form, which is what the station reads.
-CREATE FUNCTION pcr1.SET_NLS_PARAMETERS() RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog AS $$
-BEGIN
-  PERFORM set_config('orafce.nls_date_format', 'DD/MM/YYYY', false);
-  PERFORM set_config('DateStyle', 'ISO, DMY', false);
-  PERFORM set_config('pcr1.nls_numeric_characters', ',.', false);
-END
-$$;
-
 -- A number without a mask: no trailing zeros, no zero before the point, the session's decimal
 -- character.
 CREATE FUNCTION pcr1.TO_CHAR(numero numeric) RETURNS text LANGUAGE sql STABLE STRICT SET search_path = pg_catalog AS $$
@@ -49,46 +37,6 @@ $$;
 CREATE FUNCTION pcr1.TO_CHAR(numero double precision) RETURNS text LANGUAGE sql STABLE STRICT SET search_path = pg_catalog AS $$
   SELECT pcr1.TO_CHAR(numero::numeric)
 $$;
-
--- A number with a mask: D and G are the decimal and group characters of the session (or of the
--- NLS_NUMERIC_CHARACTERS given); "." and "," in a mask stay themselves, as on the plant's engine.
--- The server writes D and G by its own locale, so they are put right after.
-CREATE FUNCTION pcr1.TO_CHAR(numero numeric, mascara text, nls text) RETURNS text
-  LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
-DECLARE
-  caracteres text;
-  texto text;
-BEGIN
-  IF numero IS NULL OR mascara IS NULL THEN RETURN NULL; END IF;
-  IF nls IS NULL THEN
-    caracteres := COALESCE(NULLIF(current_setting('pcr1.nls_numeric_characters', true), ''), '.,');
-  ELSE
-    caracteres := substring(nls FROM '(?i)^\s*NLS_NUMERIC_CHARACTERS\s*=\s*''(..)''\s*$');
-    IF caracteres IS NULL THEN
-      RAISE EXCEPTION 'ORA-12702: invalid NLS parameter string used in SQL function';
-    END IF;
-  END IF;
-  texto := pg_catalog.to_char(numero, mascara);
-  IF mascara ~* '[DG]' THEN
-    texto := translate(texto, '.,', caracteres);
-  END IF;
-  RETURN texto;
-END
-$$;
-CREATE FUNCTION pcr1.TO_CHAR(numero numeric, mascara text) RETURNS text
-  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero, mascara, NULL) $$;
-CREATE FUNCTION pcr1.TO_CHAR(numero double precision, mascara text) RETURNS text
-  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, NULL) $$;
-CREATE FUNCTION pcr1.TO_CHAR(numero double precision, mascara text, nls text) RETURNS text
-  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, nls) $$;
-CREATE FUNCTION pcr1.TO_CHAR(numero bigint, mascara text) RETURNS text
-  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, NULL) $$;
-CREATE FUNCTION pcr1.TO_CHAR(numero bigint, mascara text, nls text) RETURNS text
-  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, nls) $$;
-CREATE FUNCTION pcr1.TO_CHAR(numero integer, mascara text) RETURNS text
-  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, NULL) $$;
-CREATE FUNCTION pcr1.TO_CHAR(numero integer, mascara text, nls text) RETURNS text
-  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$ SELECT pcr1.TO_CHAR(numero::numeric, mascara, nls) $$;
 
 -- Date arithmetic in days. A date plus or minus days is rounded to the second; the difference
 -- of two dates is a number of days, exact to the millisecond.
