@@ -106,10 +106,14 @@ struct FolderLogin {
   std::string user, password, rolePassword;
 };
 
+// Every bench plant folder has the same demo login with a password of its own, but a server's
+// logins belong to the whole cluster, not to one database: under the one name, giving a plant its
+// folder's password would take it from the plant prepared before it (the next station there would
+// be refused). So each plant size logs in under a name of its own, the folder's name and the size.
 FolderLogin loginOf(int documents) {
   const fs::path folder = benchPlant(documents);
   const auto text = readConnectionFile(folder / "demo.conn");
-  return {text.at("USER NAME"), text.at("PASSWORD"),
+  return {fmt::format("{}_{}", text.at("USER NAME"), documents), text.at("PASSWORD"),
           database::Settings::loadFile(folder / "pcr1.conf").rolePassword.value()};
 }
 

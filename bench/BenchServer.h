@@ -31,8 +31,8 @@ public:
   // A copy of that plant for benchmarks that write, made once per run and dropped when the
   // server stops. Made before any station connects to the plant (a copy needs it idle).
   std::string writablePlant(int documents);
-  // A station's connection to a server plant, with the login and role password of the folder
-  // it was copied from.
+  // A station's connection to a server plant, with the password and role password of the folder
+  // it was copied from, under a login of that plant size's own (server logins are cluster-wide).
   std::unique_ptr<database::Connection> connect(const std::string& address, int documents, int company = 1);
 
   BenchServer(const BenchServer&) = delete;

@@ -32,6 +32,7 @@
 
 #include "BenchPlants.h"
 #include "BenchServer.h"
+#include "Guarded.h"
 
 #include "database/Query.h"
 #include "database/Settings.h"
@@ -371,7 +372,7 @@ private:
   std::optional<std::string> previous_;
 };
 
-void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedded) {
+void cycleRun(benchmark::State& state, bool service, Engine engine) {
   const int documents = static_cast<int>(state.range(0));
   CyclePlant* plant = plantOf(documents, engine);
   if (plant == nullptr) {
@@ -432,13 +433,17 @@ void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedd
   state.SetLabel(fmt::format("median {:.2f} ms", ms[ms.size() / 2]));
 }
 
+void cycle(benchmark::State& state, bool service, Engine engine = Engine::Embedded) {
+  bench::guarded(state, [&] { cycleRun(state, service, engine); });
+}
+
 void StationCycle(benchmark::State& state) { cycle(state, true); }
 void StationCycleNoService(benchmark::State& state) { cycle(state, false); }
 
 // Four stations on the server confirming back to back: each its own connection and thread,
 // started together, each through its share of the lot (every fourth document). The cycles'
 // wall times, all stations together, give median_ms and max_ms.
-void StationCycleFour(benchmark::State& state) {
+void stationCycleFourRun(benchmark::State& state) {
   CyclePlant* plant = plantOf(static_cast<int>(state.range(0)), Engine::Server);
   if (plant == nullptr) {
     state.SkipWithError("no server database here");
@@ -509,6 +514,10 @@ void StationCycleFour(benchmark::State& state) {
   state.counters["cycles"] = static_cast<double>(all.size());
   state.counters["history_rows"] = static_cast<double>(history) / static_cast<double>(registrations);
   state.SetLabel(fmt::format("median {:.2f} ms", all[all.size() / 2]));
+}
+
+void StationCycleFour(benchmark::State& state) {
+  bench::guarded(state, [&] { stationCycleFourRun(state); });
 }
 
 // One day filling up: the cycle of StationCycle at the day's 100th and at its 10,000th
@@ -600,7 +609,7 @@ void fillDay(CyclePlant& p, long long total) {
   db.commit();
 }
 
-void dayScale(benchmark::State& state, Engine engine) {
+void dayScaleRun(benchmark::State& state, Engine engine) {
   const long long position = state.range(0);
   CyclePlant* plant = plantOf(bench::kOneDayDocuments, engine);
   if (plant == nullptr) {
@@ -661,6 +670,10 @@ void dayScale(benchmark::State& state, Engine engine) {
   state.counters["system_ms"] = times.systemMs / static_cast<double>(ms.size());
   state.counters["schedule_ms"] = schedule[schedule.size() / 2];
   state.SetLabel(fmt::format("median {:.2f} ms, schedule {:.2f} ms", ms[ms.size() / 2], schedule[schedule.size() / 2]));
+}
+
+void dayScale(benchmark::State& state, Engine engine) {
+  bench::guarded(state, [&] { dayScaleRun(state, engine); });
 }
 
 // One write of a page and its flush, as many times as a cycle flushes, in the folder the cycle

@@ -7,6 +7,7 @@
 
 #include "BenchPlants.h"
 #include "BenchServer.h"
+#include "Guarded.h"
 
 #include "database/Query.h"
 #include "station/ScriptedDialogs.h"
@@ -73,7 +74,7 @@ Station* stationOf(int documents, Engine engine) {
   return &s;
 }
 
-void scanToReady(benchmark::State& state, bool codigoCurto, Engine engine = Engine::Embedded) {
+void scanToReadyRun(benchmark::State& state, bool codigoCurto, Engine engine) {
   Station* estacao = stationOf(static_cast<int>(state.range(0)), engine);
   if (estacao == nullptr) {
     state.SkipWithError("no server database here");
@@ -100,6 +101,10 @@ void scanToReady(benchmark::State& state, bool codigoCurto, Engine engine = Engi
   if (ms.empty()) return;
   std::nth_element(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
+}
+
+void scanToReady(benchmark::State& state, bool codigoCurto, Engine engine = Engine::Embedded) {
+  bench::guarded(state, [&] { scanToReadyRun(state, codigoCurto, engine); });
 }
 
 void ScanToReadyNumber(benchmark::State& state) { scanToReady(state, false); }

@@ -28,9 +28,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "pcr1 maintainers <pcr1@localhost>")
-# The run-time side of what scripts/install-deps installs for building.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6, libqt6gui6, libqt6core6, qt6-qpa-plugins, libsqlite3-0, libcurl4, libssl3, libcups2, libfmt9, libinih1, libcpp-httplib0.11, libzint2.11")
+# The libraries the programs and the module load come from the packager's scan of the binaries
+# (dpkg-shlibdeps), so a library linked in later is never missing from Depends. The module's own
+# folder is searched for libraries of the package itself. Only what no binary links stays named
+# here: Qt's platform plugins, which Qt loads when the window opens.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The default printer (TSPRN) and `lpoptions -d` come with the printing service.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-daemon, cups-client, fonts-dejavu-core")
 include(CPack)
@@ -39,4 +43,8 @@ include(CPack)
 if(PCR1_BUILD_TESTS)
   add_test(NAME package_check COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-package.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(package_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # Every library the packaged programs load belongs to a package the package depends on.
+  add_test(NAME package_depends COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-package-depends.sh
+                                        ${PROJECT_BINARY_DIR})
+  set_tests_properties(package_depends PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()

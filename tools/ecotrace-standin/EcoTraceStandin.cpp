@@ -3,9 +3,13 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -129,14 +133,26 @@ int EcoTraceStandin::start() {
   server_->Put(".*", handler);
   server_->Delete(".*", handler);
   server_->Patch(".*", handler);
+  // The library's default binds with SO_REUSEPORT, so a second stand-in on a port in use would
+  // silently share it (taking half of the first one's requests). SO_REUSEADDR alone only lets a
+  // stand-in restart on a port whose last connections linger; a port that is listened on is refused.
+  server_->set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  errno = 0;
   if (config_.port == 0) {
     port_ = server_->bind_to_any_port(config_.host);
   } else {
     port_ = server_->bind_to_port(config_.host, config_.port) ? config_.port : -1;
   }
   if (port_ <= 0) {
+    const int error = errno;
     server_.reset();
-    throw std::runtime_error(fmt::format("cannot listen on {}:{}", config_.host, config_.port));
+    if (error == EADDRINUSE)
+      throw std::runtime_error(fmt::format("cannot listen on {}: port {} is in use", config_.host, config_.port));
+    throw std::runtime_error(fmt::format("cannot listen on {}:{}{}", config_.host, config_.port,
+                                         error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
   }
   {
     std::lock_guard lock(mutex_);

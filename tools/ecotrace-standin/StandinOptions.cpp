@@ -51,7 +51,8 @@ const char* StandinUsage() {
 
 A stand-in for the traceability service, listening on 127.0.0.1 only.
 
-  --port N             port to listen on (default 8089; 0 takes a free port)
+  --port N             port to listen on (default 8089; 0 takes a free port); a port in
+                       use is refused (exit 1)
   --users FILE         accounts that may log in, one "email:password" a line ('#' starts a
                        comment); without it any non-empty email and password get a token
   --record FILE        append every request as one JSON line (method, path, target, headers,

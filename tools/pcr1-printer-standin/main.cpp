@@ -155,14 +155,22 @@ int main(int argc, char** argv) {
   }
 
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int yes = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  // SO_REUSEADDR lets a stand-in restart on a port whose last connections linger, and a port
+  // another socket listens on is still refused. A socket that is only bound is not protected by
+  // it: two bound with it could share the port, so the closed printer holds its port without it.
+  if (!closed) {
+    const int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // loopback only, whatever the options
   a.sin_port = htons(static_cast<std::uint16_t>(port));
   if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || (!closed && ::listen(fd, 4) != 0)) {
-    std::cerr << "pcr1-printer-standin: " << std::strerror(errno) << "\n";
+    if (errno == EADDRINUSE)
+      std::cerr << "pcr1-printer-standin: cannot listen on 127.0.0.1: port " << port << " is in use\n";
+    else
+      std::cerr << "pcr1-printer-standin: " << std::strerror(errno) << "\n";
     return 1;
   }
   socklen_t len = sizeof a;
