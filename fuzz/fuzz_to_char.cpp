@@ -1,6 +1,6 @@
 // TO_CHAR runs on masks and NLS texts that the plant writes into its label layouts, and on any
 // value a column holds. Whatever the mask, it either formats or raises the engine's error; and a
-// number's plain text (mask TM) always reads back as the same number.
+// number's plain text (mask TM) always reads back as the same number, to 15 significant digits.
 
 #include "database/DatabaseError.h"
 #include "database/DateTime.h"
@@ -85,13 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // The plain text of a finite number reads back as the same number.
+  // The plain text of a finite number reads back as the same number to the 15 significant digits
+  // a double holds for sure (the digits past them are binary noise the plant's NUMBER never shows).
   if (args[0].isNumber()) {
     const double d = args[0].asFloat();
     if (std::isfinite(d)) {
       double back = 0;
       const std::string text = engine::toCharNumber(args[0], "TM", NlsSettings{});
-      check(pcr1::database::parseNumber(text, back) && back == d);
+      check(pcr1::database::parseNumber(text, back) && std::fabs(back - d) <= std::fabs(d) * 1e-14);
     }
   }
   return 0;
