@@ -188,22 +188,29 @@ TEST_F(ConfirmaCenarios, FailedCorrelationKeepsNothingAndTheNextAttemptTakesANew
   EXPECT_EQ(idDaSequencia(1), 2) << "identifier 1 went with the failed attempt";
 }
 
-TEST_F(ConfirmaCenarios, AfterALeatherLabelFailureTheAnimalStaysRegisteredOnce) {
+TEST_F(ConfirmaCenarios, AfterALeatherLabelFailureOnlyADocumentedAnimalIsRefusedAgain) {
   empresa({{"PORTA_IMPRESSAO_PONTO1_COURO", "/nonexistent/couro"}});
   lot();
   start();
-  for (const std::string& brinco : {lote.numbers[0], std::string("SB")}) {
-    SCOPED_TRACE(brinco);
-    auto s = animal(brinco);
-    EXPECT_NE(s["message"], "CONFIRMADO!");
-    EXPECT_EQ(s["technical"].get<std::string>().rfind("Mensagem Técnica: ", 0), 0u);
-    const long long antes = registros();
-    s = run({"key F12"});
-    EXPECT_EQ(s["message"],
-              "Atenção! Brinco já registrado na sequência " + fmt::format("{:03d}", static_cast<int>(antes)));
-    EXPECT_EQ(s["technical"], "Mensagem Técnica:  ");
-    EXPECT_EQ(registros(), antes) << "a committed animal is not registered twice";
-  }
+  // With a document: the registration stands and a second F12 finds it.
+  auto s = animal(lote.numbers[0]);
+  EXPECT_EQ(s["message"], "Atenção! Falha na Impressão da Etiqueta! Sequência: 1");
+  EXPECT_EQ(s["technical"].get<std::string>().rfind("Mensagem Técnica: ", 0), 0u);
+  s = run({"key F12"});
+  EXPECT_EQ(s["message"], "Atenção! Brinco já registrado na sequência 001");
+  EXPECT_EQ(s["technical"], "Mensagem Técnica:  ");
+  EXPECT_EQ(registros(), 1) << "a documented animal is not registered twice";
+
+  // An acronym has no document to be found by: F12 again is a confirmation like the first,
+  // which registers it under the next sequence (and fails on the same port again).
+  s = animal("SB");
+  EXPECT_EQ(s["message"], "Atenção! Falha na Impressão da Etiqueta! Sequência: 2");
+  EXPECT_EQ(registros(), 2);
+  s = run({"key F12"});
+  EXPECT_EQ(s["message"], "Atenção! Falha na Impressão da Etiqueta! Sequência: 3") << s.dump();
+  EXPECT_EQ(registros(), 3);
+  EXPECT_EQ(registro(3).at(1).asText(), "SB");
+  EXPECT_EQ(registro(3).at(3).asText(), "NR");
 }
 
 // The generated-sequences grid is refreshed after each confirmation by reading only its newest
