@@ -367,9 +367,13 @@ private:
     double empresa = 0;
     std::optional<database::DateTime> data;
     std::deque<database::Value> ids;
+    // The day's change count of the registrations when the rows were read (none: not kept).
+    std::optional<long long> alteracoes;
   };
   std::optional<SequenciasListadas> sequenciasListadas_;
+  bool semContadorAlteracoes_ = false;
   void leSequenciasGeradas(bool acrescenta);
+  std::optional<long long> alteracoesDoDia(double empresa, const std::optional<database::DateTime>& data);
 };
 
 } // namespace pcr1::station

@@ -23,6 +23,10 @@ std::string scriptPlantaServidor();
 // The routines of schema pcr1, made after the plant's tables (they read them).
 const char* rotinasServidor();
 
+// The triggers that keep VORTA_PEC.PCR1_REGISTRATION_CHANGES (see gatilhosAlteracoesDdl), with
+// their function: it writes the count as the plant's owner, so no login needs to write it.
+const char* gatilhosAlteracoesServidor();
+
 // The routines the station calls, with their number of arguments, for the check.
 struct RotinaServidor {
   const char* nome;
