@@ -264,10 +264,11 @@ void HeadlessStation::handleLine(const std::string& raw) {
   } else if (verb != "state") {
     return error("unknown event: " + verb);
   }
-  writeState();
+  // The grid only on request: at ten thousand rows it would make every line a large one.
+  writeState(verb == "state");
 }
 
-nlohmann::json HeadlessStation::state() {
+nlohmann::json HeadlessStation::state(bool withGrid) {
   TF_PontoControleRastreabilidade1& f = *form_;
   nlohmann::json fields = {
       {"edtBrinco", f.edtBrinco.text},
@@ -303,20 +304,33 @@ nlohmann::json HeadlessStation::state() {
     if (!d.title.empty()) j["title"] = d.title;
     dialogs.push_back(j);
   }
-  return {{"step", f.operacaoTela.atalhoAcionado},
-          {"message", f.lblMensagem.caption},
-          {"messageColor", colorName(f.lblMensagem.fontColor)},
-          {"technical", f.lblMensagemTecnica.caption},
-          {"confirmEnabled", f.btnConfirma.enabled},
-          {"focused", f.focused},
-          {"fields", fields},
-          {"anomalies", anomalies},
-          {"highlighted", highlighted},
-          {"dialogs", dialogs},
-          {"visible", f.Visible}};
+  nlohmann::json j = {{"step", f.operacaoTela.atalhoAcionado},
+                      {"message", f.lblMensagem.caption},
+                      {"messageColor", colorName(f.lblMensagem.fontColor)},
+                      {"technical", f.lblMensagemTecnica.caption},
+                      {"technicalColor", colorName(f.lblMensagemTecnica.fontColor)},
+                      {"confirmEnabled", f.btnConfirma.enabled},
+                      {"focused", f.focused},
+                      {"fields", fields},
+                      {"anomalies", anomalies},
+                      {"highlighted", highlighted},
+                      {"dialogs", dialogs},
+                      {"visible", f.Visible}};
+  if (withGrid && f.pnlSequenciaGerada.visible) {
+    // Newest first, each row by the grid's column fields.
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& row : f.grdSequenciaGerada.rows) {
+      nlohmann::json r = nlohmann::json::object();
+      for (std::size_t i = 0; i < f.grdSequenciaGerada.columns.size() && i < row.size(); ++i)
+        r[f.grdSequenciaGerada.columns[i].field] = valueJson(row[i]);
+      rows.push_back(std::move(r));
+    }
+    j["grid"] = std::move(rows);
+  }
+  return j;
 }
 
-void HeadlessStation::writeState() { out_ << jsonLine(state()) << std::endl; }
+void HeadlessStation::writeState(bool withGrid) { out_ << jsonLine(state(withGrid)) << std::endl; }
 
 void HeadlessStation::writeDialog(const std::string& kind, const std::string& text) {
   out_ << jsonLine(nlohmann::json{{"dialogs", nlohmann::json::array({{{"kind", kind}, {"text", text}}})}}) << std::endl;

@@ -47,8 +47,9 @@ public:
   // Handles one line and writes one JSON line (an error line for a malformed event).
   void handleLine(const std::string& line);
   // The state line as it would be written now (dialogs shown since the last line included).
-  nlohmann::json state();
-  void writeState();
+  // `withGrid`: also every row of the generated-sequences grid, when it is shown (member "grid").
+  nlohmann::json state(bool withGrid = false);
+  void writeState(bool withGrid = false);
   // A line for something outside the form (the clock warning of the module, for example).
   void writeDialog(const std::string& kind, const std::string& text);
 

@@ -195,7 +195,8 @@ public:
   void ComDataPacketRFIDPacket(const std::string& pacote);
   void btnConfirmaClick();
   // The sequence of the animal on the screen once its registration was committed; null until
-  // then and again when the next animal starts. A second confirmation of it is refused.
+  // then and again when the next animal starts. A second confirmation of an animal with a
+  // document is refused; one with an acronym is registered again.
   Nullable sequenciaConfirmada;
   // DESCLASSIFICA of a motive for the lot's destination; nothing when the destination has no row.
   std::optional<Nullable> Q_MotivoDesclassifica(const std::string& siglaMotivo);
@@ -310,6 +311,8 @@ public:
 private:
   void criaControles();
   bool podeFocar(const std::string& name);
+  // The control and every panel around it are enabled.
+  bool habilitado(const std::string& name);
   std::vector<std::string> ordemTabulacao() const;
   // Per-control handlers, dispatched by the control's name.
   void campoEntrou(const std::string& name);
@@ -368,9 +371,13 @@ private:
     double empresa = 0;
     std::optional<database::DateTime> data;
     std::deque<database::Value> ids;
+    // The day's change count of the registrations when the rows were read (none: not kept).
+    std::optional<long long> alteracoes;
   };
   std::optional<SequenciasListadas> sequenciasListadas_;
+  bool semContadorAlteracoes_ = false;
   void leSequenciasGeradas(bool acrescenta);
+  std::optional<long long> alteracoesDoDia(double empresa, const std::optional<database::DateTime>& data);
 };
 
 } // namespace pcr1::station

@@ -173,14 +173,9 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick() {
     // The operator has been told what is missing; nothing was written.
   }
 
-  // 20. A keyboard reader always gets the ear-tag field back. Its screen preparation repaints
-  // the message line; the message the confirmation left there keeps its colour.
-  if (igual(Parametros.tipo_leitor, "L")) {
-    const std::string mensagem = lblMensagem.caption;
-    const Color cor = lblMensagem.fontColor;
-    executa(VK_F2);
-    if (lblMensagem.caption == mensagem) lblMensagem.fontColor = cor;
-  }
+  // 20. A keyboard reader always gets the ear-tag field back; its screen preparation leaves the
+  // message line white.
+  if (igual(Parametros.tipo_leitor, "L")) executa(VK_F2);
 }
 
 void TF_PontoControleRastreabilidade1::registra() {
@@ -200,8 +195,10 @@ void TF_PontoControleRastreabilidade1::registra() {
       DestacaAtalhos();
       throw ErroJaExplicado();
     };
-    if (!sequenciaConfirmada.isNull()) jaRegistrado(fmt::format("{:03d}", sequenciaConfirmada.asInteger()));
+    // An animal without a document (an acronym) has nothing to be found by: it may be confirmed
+    // again, and each confirmation is a registration of its own.
     if (!r.DIA.idDIA.isNull()) {
+      if (!sequenciaConfirmada.isNull()) jaRegistrado(fmt::format("{:03d}", sequenciaConfirmada.asInteger()));
       database::Query q(connection_, kSqlDocumentoRegistrado);
       q.bindDate("DATA_ABATE", dataAbate()).bind("ID_DIA", r.DIA.idDIA).open();
       if (!q.eof()) jaRegistrado(q.field("SEQUENCIA_ABATE").asText());

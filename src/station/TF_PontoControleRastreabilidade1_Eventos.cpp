@@ -74,6 +74,14 @@ bool TF_PontoControleRastreabilidade1::podeFocar(const std::string& name) {
   return control(name) != nullptr;
 }
 
+bool TF_PontoControleRastreabilidade1::habilitado(const std::string& name) {
+  // Only the enabled state counts: a field put away (hidden) by its own key still gets the rest
+  // of that keystroke.
+  for (Control* c = control(name); c != nullptr; c = c->parent.empty() ? nullptr : control(c->parent))
+    if (!c->enabled) return false;
+  return control(name) != nullptr;
+}
+
 void TF_PontoControleRastreabilidade1::SetFocus(const std::string& name) {
   if (name == focused) return;
   if (!name.empty() && !podeFocar(name)) throw std::runtime_error("Cannot focus a disabled or invisible window");
@@ -166,9 +174,12 @@ void TF_PontoControleRastreabilidade1::KeyDown(int key, ShiftState shift) {
     // The message goes to the control that had the focus when the key came, whatever the
     // window's handler does with the focus meanwhile.
     const std::string alvo = focused;
+    // A field whose panel the screen preparation disabled keeps the focus but takes no keys:
+    // the window's handlers get them, as when no field has the focus.
+    const bool campoRecebe = !alvo.empty() && habilitado(alvo);
     int k = key;
-    if (KeyPreview) FormKeyDown(k, shift);
-    if (k == 0 || alvo.empty()) return;
+    if (KeyPreview || !campoRecebe) FormKeyDown(k, shift);
+    if (k == 0 || !campoRecebe) return;
     campoKeyDown(alvo, k, shift);
     if (k == 0) return;
     Control* c = control(alvo);
@@ -198,9 +209,10 @@ void TF_PontoControleRastreabilidade1::KeyPress(const std::string& ch) {
   if (adia([this, ch] { KeyPress(ch); })) return;
   RunEvent([&] {
     const std::string alvo = focused;
+    const bool campoRecebe = !alvo.empty() && habilitado(alvo);
     std::string c = ch;
-    if (KeyPreview) FormKeyPress(c);
-    if (c.empty() || alvo.empty()) return;
+    if (KeyPreview || !campoRecebe) FormKeyPress(c);
+    if (c.empty() || !campoRecebe) return;
     campoKeyPress(alvo, c);
     if (c.empty() || c == "\r") return;
     Control* ctl = control(alvo);

@@ -33,12 +33,34 @@ constexpr std::size_t kSequenciasRelidas = 32;
 
 } // namespace
 
+std::optional<long long>
+TF_PontoControleRastreabilidade1::alteracoesDoDia(double empresa, const std::optional<database::DateTime>& data) {
+  if (!data || semContadorAlteracoes_) return std::nullopt;
+  try {
+    database::Query q(connection_, "SELECT CHANGES FROM VORTA_PEC.PCR1_REGISTRATION_CHANGES\n"
+                                   " WHERE DATA_ABATE = :data_abate AND CODIGO_EMPRESA = :codigo_empresa");
+    q.bindDate("data_abate", *data).bindFloat("codigo_empresa", empresa).open();
+    return q.eof() ? 0 : q.field(0).asInteger();
+  } catch (const std::exception&) {
+    // A plant made before the count: every refresh reads the whole day (`pcr1-plantdb upgrade`
+    // adds it). Asked again when the whole day is read anyway.
+    semContadorAlteracoes_ = true;
+    return std::nullopt;
+  }
+}
+
 void TF_PontoControleRastreabilidade1::leSequenciasGeradas(bool acrescenta) {
   if (!pnlSequenciaGerada.visible) return;
   const auto data = database::DateTime::parseBr(edtDataAbate.text);
   const double empresa = Parametros.defaultCompany.asFloat();
+  if (!acrescenta) semContadorAlteracoes_ = false;
+  // Read before the rows: a change made while they are read shows at the next refresh.
+  const std::optional<long long> alteracoes = alteracoesDoDia(empresa, data);
+  // Only the newest rows are read again, unless a row the grid may hold below them changed
+  // since the last reading (another program's update or delete, a late age band).
   acrescenta = acrescenta && sequenciasListadas_ && sequenciasListadas_->empresa == empresa &&
-               sequenciasListadas_->data == data && !sequenciasListadas_->ids.empty();
+               sequenciasListadas_->data == data && !sequenciasListadas_->ids.empty() && alteracoes &&
+               sequenciasListadas_->alteracoes == alteracoes;
   const std::size_t relidas = acrescenta ? std::min(kSequenciasRelidas, sequenciasListadas_->ids.size()) : 0;
   database::Query q(
       connection_,
@@ -75,7 +97,7 @@ void TF_PontoControleRastreabilidade1::leSequenciasGeradas(bool acrescenta) {
   }
   if (!acrescenta) {
     grdSequenciaGerada.substitui(std::move(novas));
-    sequenciasListadas_ = SequenciasListadas{empresa, data, std::move(ids)};
+    sequenciasListadas_ = SequenciasListadas{empresa, data, std::move(ids), alteracoes};
     return;
   }
   grdSequenciaGerada.trocaNoTopo(relidas, std::move(novas));

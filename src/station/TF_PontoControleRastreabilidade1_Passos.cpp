@@ -234,9 +234,11 @@ void TF_PontoControleRastreabilidade1::ExecutaPasso() {
     if (!visivel(pnlGeneroContainer.name)) return;
     if (trim(edtIdade.text).empty()) {
       o.atalhoAcionado = VK_F6;
+      lblMensagemTecnica.fontColor = clWhite;
       MensagemTecnica("É necessário informar a Idade antes !", 15);
     } else if (!ExisteCodigoIdade(trim(edtIdade.text))) {
       o.atalhoAcionado = VK_F6;
+      lblMensagemTecnica.fontColor = clWhite;
       MensagemTecnica("IDADE informada não cadastrada!!", 15);
     } else if (!naoLido()) {
       AtualizaListaGeneros();
@@ -278,9 +280,6 @@ void TF_PontoControleRastreabilidade1::proximoPassoAposBrinco() {
 
 void TF_PontoControleRastreabilidade1::ProcessaCodigoLido(const std::string& lido) {
   LimpaMensagens();
-  // Each code starts from the line as the screen preparation leaves it: a message that states
-  // no colour of its own does not inherit the red of the previous code's.
-  lblMensagem.fontColor = clWhite;
   const std::string codigo = trim(lido);
   static const std::pair<const char*, int> comandos[] = {
       {"900000", VK_F12}, {"F11", VK_F11}, {"F1", VK_F1}, {"F2", VK_F2}, {"F3", VK_F3}, {"F4", VK_F4},
@@ -373,10 +372,8 @@ void TF_PontoControleRastreabilidade1::ProcessaCodigoLido(const std::string& lid
 }
 
 void TF_PontoControleRastreabilidade1::finalizaCodigo() {
-  // The screen is prepared again, but a blocking message the code just raised stays red.
-  const Color cor = lblMensagem.fontColor;
+  // The screen is prepared again, which leaves the message line white whatever the code said.
   PreparaTela();
-  lblMensagem.fontColor = cor;
   AtualizaCoresAnomalias();
   AtualizaConfirma();
 }

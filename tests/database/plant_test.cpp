@@ -162,6 +162,36 @@ TEST_F(PlantTest, UpgradeCreatesTheIndexesAnOlderPlantLacks) {
   EXPECT_EQ(plant::acrescentaIndices(copy), std::vector<std::string>{});
 }
 
+// A plant made before the registrations' change count gets its table and triggers from upgrade,
+// which then count another program's change to a registration.
+TEST_F(PlantTest, UpgradeCreatesTheRegistrationsChangeCountAndItsTriggers) {
+  PCR1_SO_NA_PASTA();
+  const fs::path copy = copyOfPlant();
+  {
+    plant::SqliteFile pec(plant::schemaFile(copy, "VORTA_PEC"), plant::SqliteFile::Mode::ReadWrite);
+    pec.exec("DROP TRIGGER PCR1_REGISTRATION_INSERTED; DROP TRIGGER PCR1_REGISTRATION_UPDATED;"
+             " DROP TRIGGER PCR1_REGISTRATION_DELETED; DROP TABLE PCR1_REGISTRATION_CHANGES");
+  }
+  EXPECT_EQ(plant::checkPlant(copy), std::vector<std::string>{"table VORTA_PEC.PCR1_REGISTRATION_CHANGES"});
+  EXPECT_EQ(plant::acrescentaIndices(copy), (std::vector<std::string>{"table VORTA_PEC.PCR1_REGISTRATION_CHANGES",
+                                                                      "trigger VORTA_PEC.PCR1_REGISTRATION_INSERTED",
+                                                                      "trigger VORTA_PEC.PCR1_REGISTRATION_UPDATED",
+                                                                      "trigger VORTA_PEC.PCR1_REGISTRATION_DELETED"}));
+  EXPECT_EQ(plant::checkPlant(copy), std::vector<std::string>{});
+  EXPECT_EQ(plant::acrescentaIndices(copy), std::vector<std::string>{});
+  plant::SqliteFile pec(plant::schemaFile(copy, "VORTA_PEC"), plant::SqliteFile::Mode::ReadWrite);
+  pec.exec(
+      "INSERT INTO REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, NUMERO_BRINCO, ID_LOTE_ABATE,"
+      " SEQUENCIA_ABATE, RESULTADO_CLASSIFICACAO, MANUAL) VALUES (2, '2024-03-15 00:00:00', 1, 'A', 1, 2, 'EX', 0),"
+      " (1, '2024-03-15 00:00:00', 1, 'B', 1, 1, 'EX', 0), (3, '2024-03-15 00:00:00', 1, 'C', 1, 3, 'EX', 0);"
+      " UPDATE REGISTRO_ABATE SET SEXO = 'F' WHERE ID_REGISTRO_ABATE = 2;"
+      " UPDATE REGISTRO_ABATE SET CRACHA = '7' WHERE ID_REGISTRO_ABATE = 2;"
+      " DELETE FROM REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 3");
+  // The insert below a newer registration, the update of a shown column twice (before and after),
+  // the delete; neither the inserts in order nor the badge count.
+  EXPECT_EQ(pec.rows("SELECT CHANGES FROM PCR1_REGISTRATION_CHANGES").at(0).at(0).asInteger(), 4);
+}
+
 TEST_F(PlantTest, CreatePlantRefusesAnyExistingSchemaFileAndCreatesNothing) {
   PCR1_SO_NA_PASTA();
   const fs::path dir = plant.dir() / "parcial";

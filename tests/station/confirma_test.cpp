@@ -188,22 +188,29 @@ TEST_F(ConfirmaCenarios, FailedCorrelationKeepsNothingAndTheNextAttemptTakesANew
   EXPECT_EQ(idDaSequencia(1), 2) << "identifier 1 went with the failed attempt";
 }
 
-TEST_F(ConfirmaCenarios, AfterALeatherLabelFailureTheAnimalStaysRegisteredOnce) {
+TEST_F(ConfirmaCenarios, AfterALeatherLabelFailureOnlyADocumentedAnimalIsRefusedAgain) {
   empresa({{"PORTA_IMPRESSAO_PONTO1_COURO", "/nonexistent/couro"}});
   lot();
   start();
-  for (const std::string& brinco : {lote.numbers[0], std::string("SB")}) {
-    SCOPED_TRACE(brinco);
-    auto s = animal(brinco);
-    EXPECT_NE(s["message"], "CONFIRMADO!");
-    EXPECT_EQ(s["technical"].get<std::string>().rfind("Mensagem Técnica: ", 0), 0u);
-    const long long antes = registros();
-    s = run({"key F12"});
-    EXPECT_EQ(s["message"],
-              "Atenção! Brinco já registrado na sequência " + fmt::format("{:03d}", static_cast<int>(antes)));
-    EXPECT_EQ(s["technical"], "Mensagem Técnica:  ");
-    EXPECT_EQ(registros(), antes) << "a committed animal is not registered twice";
-  }
+  // With a document: the registration stands and a second F12 finds it.
+  auto s = animal(lote.numbers[0]);
+  EXPECT_EQ(s["message"], "Atenção! Falha na Impressão da Etiqueta! Sequência: 1");
+  EXPECT_EQ(s["technical"].get<std::string>().rfind("Mensagem Técnica: ", 0), 0u);
+  s = run({"key F12"});
+  EXPECT_EQ(s["message"], "Atenção! Brinco já registrado na sequência 001");
+  EXPECT_EQ(s["technical"], "Mensagem Técnica:  ");
+  EXPECT_EQ(registros(), 1) << "a documented animal is not registered twice";
+
+  // An acronym has no document to be found by: F12 again is a confirmation like the first,
+  // which registers it under the next sequence (and fails on the same port again).
+  s = animal("SB");
+  EXPECT_EQ(s["message"], "Atenção! Falha na Impressão da Etiqueta! Sequência: 2");
+  EXPECT_EQ(registros(), 2);
+  s = run({"key F12"});
+  EXPECT_EQ(s["message"], "Atenção! Falha na Impressão da Etiqueta! Sequência: 3") << s.dump();
+  EXPECT_EQ(registros(), 3);
+  EXPECT_EQ(registro(3).at(1).asText(), "SB");
+  EXPECT_EQ(registro(3).at(3).asText(), "NR");
 }
 
 // The generated-sequences grid is refreshed after each confirmation by reading only its newest
@@ -232,6 +239,57 @@ TEST_F(ConfirmaCenarios, GeneratedSequencesStayTheDaysRegistrationsAfterEveryCon
   EXPECT_TRUE(std::none_of(f->grdSequenciaGerada.rows.begin(), f->grdSequenciaGerada.rows.end(),
                            [](const auto& linha) { return linha[0] == Value(30); }));
   EXPECT_TRUE(comoDoDia());
+}
+
+// Another program changes registrations older than the rows read again after a confirmation:
+// one's destination and sex, one's age band taken away and given back later, one deleted. The
+// next confirmation shows each change as reading the whole day does, and the `state` line of
+// the headless station carries the rows.
+TEST_F(ConfirmaCenarios, GeneratedSequencesFollowAnotherProgramsChangesToOlderRows) {
+  empresa({{"EXIBIR_QUADRO_PONTO1", 1}});
+  lot(40, 40);
+  const auto outro = destinoUE({});
+  start();
+  for (int i = 0; i < 38; ++i) ASSERT_EQ(animal(lote.numbers[static_cast<std::size_t>(i)])["message"], "CONFIRMADO!");
+  const auto linhaDaSequencia = [&](int seq) -> nlohmann::json {
+    const auto estado = run({"state"});
+    for (const auto& linha : estado["grid"])
+      if (linha["SEQUENCIA_ABATE"] == seq) return linha;
+    return nullptr;
+  };
+  const auto comoDoDia = [&] {
+    const auto mostradas = f->grdSequenciaGerada.rows;
+    f->AtualizaSequenciasGeradas();
+    return mostradas == f->grdSequenciaGerada.rows;
+  };
+  ASSERT_EQ(linhaDaSequencia(2)["SEXO"], "M");
+
+  plant.exec(fmt::format("UPDATE VORTA_PEC.REGISTRO_ABATE SET PROCEDENCIA_CALHA = {}, SEXO = 'F'"
+                         " WHERE SEQUENCIA_ABATE = 2",
+                         outro));
+  const auto idade = plant.scalar("SELECT ID_IDADE FROM VORTA_PEC.REGISTRO_ABATE WHERE SEQUENCIA_ABATE = 3");
+  plant.exec("UPDATE VORTA_PEC.REGISTRO_ABATE SET ID_IDADE = NULL WHERE SEQUENCIA_ABATE = 3");
+  plant.exec("DELETE FROM VORTA_PEC.HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE IN "
+             "(SELECT ID_REGISTRO_ABATE FROM VORTA_PEC.REGISTRO_ABATE WHERE SEQUENCIA_ABATE = 4)");
+  plant.exec("DELETE FROM VORTA_PEC.REGISTRO_ABATE WHERE SEQUENCIA_ABATE = 4");
+  ASSERT_EQ(animal(lote.numbers[38])["message"], "CONFIRMADO!");
+  const auto segunda = linhaDaSequencia(2);
+  EXPECT_EQ(segunda["SEXO"], "F") << segunda.dump();
+  EXPECT_EQ(segunda["SIGLA"], siglaDestino(outro));
+  EXPECT_TRUE(linhaDaSequencia(3).is_null()) << "a registration without an age band is not listed";
+  EXPECT_TRUE(linhaDaSequencia(4).is_null());
+  EXPECT_EQ(run({"state"})["grid"].size(), 37u);
+  EXPECT_EQ(run({"state"})["grid"][0]["SEQUENCIA_ABATE"], 39) << "newest first";
+  EXPECT_TRUE(comoDoDia());
+
+  // The age band given later: the registration appears at the next confirmation.
+  plant.exec(
+      fmt::format("UPDATE VORTA_PEC.REGISTRO_ABATE SET ID_IDADE = {} WHERE SEQUENCIA_ABATE = 3", idade.asInteger()));
+  ASSERT_EQ(animal(lote.numbers[39])["message"], "CONFIRMADO!");
+  EXPECT_FALSE(linhaDaSequencia(3).is_null());
+  EXPECT_EQ(run({"state"})["grid"].size(), 39u);
+  EXPECT_TRUE(comoDoDia());
+  EXPECT_FALSE(run({"key F5"}).contains("grid")) << "only the state event carries the rows";
 }
 
 TEST_F(ConfirmaCenarios, AFailedIdentificationLabelTakesTheRegistrationAndItsHistoryBack) {

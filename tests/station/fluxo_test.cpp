@@ -28,6 +28,40 @@ TEST_F(FluxoTest, AWedgeScanIsReadInTheStepTheStationWasIn) {
   EXPECT_EQ(run({"wedge F6"})["focused"], "edtIdade");
 }
 
+// After a code the screen preparation leaves every field's panel disabled: the field that had the
+// focus keeps it but takes no keys, so a typed character goes nowhere and the window reads a
+// wedge code.
+TEST_F(FluxoTest, AFieldWhosePanelIsDisabledTakesNoKeysAndTheWindowReadsWedgeCodes) {
+  empresa();
+  workstation({{"TIPO_LEITOR", "L"}});
+  lot();
+  start();
+  auto s = run({"state"});
+  ASSERT_EQ(s["focused"], "edtBrinco") << "a keyboard reader types into the ear-tag field";
+  ASSERT_EQ(s["step"], VK_F2);
+
+  s = run({"scan " + lote.numbers[0]});
+  EXPECT_EQ(s["step"], VK_F5);
+  EXPECT_EQ(s["focused"], "edtBrinco") << "the focus stays until the next key or code";
+  s = run({"type 7"});
+  EXPECT_EQ(s["fields"]["edtBrinco"], lote.numbers[0]) << "typing into a disabled panel changes nothing";
+  EXPECT_TRUE(f->operacaoTela.leuBrinco);
+  s = run({"key F12"});
+  EXPECT_EQ(s["message"], "CONFIRMADO!") << "the reading was kept: " << s.dump();
+  EXPECT_EQ(registro(1).at(1).asText(), lote.numbers[0]);
+  EXPECT_EQ(s["focused"], "edtBrinco") << "the confirmation gives a keyboard reader its field back";
+
+  // Codes that focus a field leave its panel disabled too; the wedge code is read.
+  s = run({"scan " + lote.numbers[1], "scan S1", "scan I2"});
+  EXPECT_EQ(s["focused"], "edtIdade");
+  s = run({"type 7"});
+  EXPECT_EQ(s["fields"]["edtSexo"], "M");
+  EXPECT_EQ(s["fields"]["edtIdade"], "2");
+  s = run({"wedge 900000"});
+  EXPECT_EQ(s["message"], "CONFIRMADO!") << s.dump();
+  EXPECT_EQ(registro(2).at(1).asText(), lote.numbers[1]);
+}
+
 TEST_F(FluxoTest, CommandCodesRunTheirStepsAndFocusTheirFields) {
   empresa({{"METODO_IDENTIFICA_ANIMAL_ABATE", "C"}, {"INFORMA_GENERO_PRIMEIRO_PONTO", 1}});
   workstation({{"TIPO_LEITOR", "S"}});
@@ -120,21 +154,25 @@ struct Cor {
   const char* nome;
   const char* leitor;
   testsupport::Row parametros;
-  enum { Nada, ServicoFalha, LayoutFalha, JaLido, GeneroSemClassificacao, GeneroFemea, Rfid } preparo;
+  enum { Nada, ServicoFalha, LayoutFalha, JaLido, GeneroSemClassificacao, GeneroFemea, Rfid, ReimpressaoFalha } preparo;
   // "<tag>" stands for the lot's first document, "<genero>" for the gender put in the plant;
   // "<outra estacao>" is another station registering the RFID identifier read here.
   std::vector<std::string> eventos;
-  const char* mensagem;
+  const char* mensagem; // nullptr: not checked
   const char* cor;
   int passo;
   const char* campo; // nullptr: not checked
+  // The technical line after the last event, and its colour before and after it; nullptr: not checked.
+  const char* tecnica = nullptr;
+  const char* corTecnicaAntes = nullptr;
+  const char* corTecnica = nullptr;
 };
 
 void PrintTo(const Cor& c, std::ostream* os) { *os << c.nome; }
 
 class FluxoCores : public testsupport::ConfirmaFixture, public ::testing::WithParamInterface<Cor> {};
 
-TEST_P(FluxoCores, EachMessageKeepsItsColour) {
+TEST_P(FluxoCores, EachMessageHasTheColourTheStationLeavesIt) {
   const Cor& c = GetParam();
   empresa(c.parametros);
   workstation({{"TIPO_LEITOR", c.leitor}});
@@ -144,11 +182,10 @@ TEST_P(FluxoCores, EachMessageKeepsItsColour) {
     standin::PathBehaviour falha;
     falha.mode = standin::ReplyMode::HttpError;
     standin->setBehaviour("/abate/correlacionamento", falha);
-  } else if (c.preparo == Cor::LayoutFalha) {
+  } else if (c.preparo == Cor::LayoutFalha || c.preparo == Cor::ReimpressaoFalha) {
     plant.exec("UPDATE VORTA_VEN.LAYOUT_EXP SET SQL = 'SELECT * FROM NO_SUCH_TABLE' WHERE ID_LAYOUT_EXP = 1");
-  } else if (c.preparo == Cor::JaLido) {
-    registra(lote.lot, "900000000000001");
   }
+  if (c.preparo == Cor::JaLido || c.preparo == Cor::ReimpressaoFalha) registra(lote.lot, "900000000000001");
   // A gender every band may choose; it has a weighing classification unless the case is about
   // that, and is female when the case is about the sex.
   std::int64_t genero = 0;
@@ -178,9 +215,19 @@ TEST_P(FluxoCores, EachMessageKeepsItsColour) {
     }
     eventos.push_back(troca(troca(e, "<tag>", lote.numbers[0]), "<genero>", std::to_string(genero)));
   }
-  const auto s = run(eventos);
-  EXPECT_EQ(s["message"], c.mensagem) << s.dump();
-  EXPECT_EQ(s["messageColor"], c.cor);
+  const std::string ultimo = eventos.back();
+  eventos.pop_back();
+  const auto antes = run(eventos);
+  const auto s = run({ultimo});
+  if (c.mensagem != nullptr) {
+    EXPECT_EQ(s["message"], c.mensagem) << s.dump();
+  }
+  EXPECT_EQ(s["messageColor"], c.cor) << s.dump();
+  if (c.tecnica != nullptr) {
+    EXPECT_EQ(s["technical"], c.tecnica);
+    EXPECT_EQ(antes["technicalColor"], c.corTecnicaAntes) << antes.dump();
+    EXPECT_EQ(s["technicalColor"], c.corTecnica);
+  }
   EXPECT_EQ(s["step"], c.passo);
   if (c.campo != nullptr) {
     EXPECT_EQ(s["focused"], c.campo);
@@ -192,14 +239,14 @@ const std::vector<std::string> kAnimalCompleto{"scan <tag>", "scan S1", "scan I2
 INSTANTIATE_TEST_SUITE_P(
     Confirmacao, FluxoCores,
     ::testing::Values(
-        // A keyboard reader gets the ear-tag field back; the message keeps its colour.
+        // A keyboard reader gets the ear-tag field back, whose step leaves the message white.
         Cor{"KeyboardCorrelationFailure",
             "L",
             {},
             Cor::ServicoFalha,
             kAnimalCompleto,
             "Falha na Integração Ecotrace - Correlacionamento",
-            "red",
+            "white",
             VK_F2,
             "edtBrinco"},
         Cor{"KeyboardStampMissing",
@@ -208,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
             Cor::Nada,
             kAnimalCompleto,
             "Informe o CARIMBO para poder CONFIRMAR!",
-            "red",
+            "white",
             VK_F2,
             "edtBrinco"},
         Cor{"KeyboardLabelFailure",
@@ -217,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
             Cor::LayoutFalha,
             kAnimalCompleto,
             "Atenção! Falha na Impressão da Etiqueta! Sequência: 1",
-            "red",
+            "white",
             VK_F2,
             "edtBrinco"},
         Cor{"KeyboardSexMissing",
@@ -305,7 +352,38 @@ INSTANTIATE_TEST_SUITE_P(
             "white",
             VK_F5,
             nullptr},
-        Cor{"RefusedTag", "S", {}, Cor::JaLido, {"scan 900000000000001"}, "Brinco já foi lido", "red", VK_F2, nullptr}),
+        // A code ends with the screen prepared again: its message is white, whatever it said.
+        Cor{"RefusedTag",
+            "S",
+            {},
+            Cor::JaLido,
+            {"scan 900000000000001"},
+            "Brinco já foi lido",
+            "white",
+            VK_F2,
+            nullptr},
+        Cor{"SerialCorrelationFailureByCode",
+            "S",
+            {},
+            Cor::ServicoFalha,
+            {"scan <tag>", "scan S1", "scan I2", "scan 900000"},
+            "Falha na Integração Ecotrace - Correlacionamento",
+            "white",
+            VK_F12,
+            nullptr},
+        // The gender step's own technical messages are white, after a failed reprint's red line.
+        Cor{"GenderStepAfterAFailedReprint",
+            "S",
+            {{"INFORMA_GENERO_PRIMEIRO_PONTO", 1}},
+            Cor::ReimpressaoFalha,
+            {"answer identificacao", "click B_UltimaEtiqueta", "key F9"},
+            nullptr,
+            "white",
+            VK_F6,
+            nullptr,
+            "É necessário informar a Idade antes !",
+            "red",
+            "white"}),
     [](const ::testing::TestParamInfo<Cor>& i) { return std::string(i.param.nome); });
 
 } // namespace

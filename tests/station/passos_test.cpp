@@ -148,7 +148,8 @@ TEST_F(PassosTest, F12RunsTheConfirmationEvenWhileTheButtonIsDisabled) {
   EXPECT_EQ(f.operacaoTela.atalhoAcionado, VK_F3);
 }
 
-TEST_F(PassosTest, AScannedTagAlreadyRegisteredKeepsItsRedMessage) {
+// The code ends with the screen prepared again, which leaves the message white.
+TEST_F(PassosTest, AScannedTagAlreadyRegisteredEndsWithItsMessageWhite) {
   auto& f = comBrinco();
   plant.insert("VORTA_PEC.REGISTRO_ABATE", {{"ID_REGISTRO_ABATE", 1},
                                             {"DATA_ABATE", DateTime::now().date()},
@@ -163,5 +164,5 @@ TEST_F(PassosTest, AScannedTagAlreadyRegisteredKeepsItsRedMessage) {
   f.ComDataPacketPacket(lote.numbers[1]);
   EXPECT_FALSE(f.operacaoTela.leuBrinco);
   EXPECT_EQ(f.lblMensagem.caption, "Brinco já foi lido");
-  EXPECT_EQ(f.lblMensagem.fontColor, clRed);
+  EXPECT_EQ(f.lblMensagem.fontColor, clWhite);
 }

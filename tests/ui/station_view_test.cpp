@@ -210,6 +210,39 @@ TEST_F(StationViewTest, TypingInAFieldChangesTheFormsTextNotTheWidgetsOwn) {
   EXPECT_EQ(edit->text(), "AB");
 }
 
+// At a keyboard reader the ear-tag field has the focus; once a reader's tag is read, the screen
+// preparation disables the field's panel: typing reaches no field and the window reads a wedge
+// reader's code.
+TEST_F(StationViewTest, AFieldWhosePanelIsDisabledTakesNoTypingAndTheWindowReadsAWedgeCode) {
+  plant.addCompany(1, {{"UTILIZA_SEQ_ESCALA_ABATE", 1}});
+  plant.addWorkstation(database::NomeEstacao(), 1, {{"TIPO_LEITOR", "L"}});
+  testsupport::LotOptions lot;
+  lot.date = database::DateTime::now();
+  lot.documents = 1;
+  const auto ids = plant.addLot(lot);
+  StationView& view = open();
+  ASSERT_TRUE(form().operacaoTela.selecionouLoteAbate);
+  QTest::keyClick(&view, Qt::Key_F2);
+  auto* edit = widget<QLineEdit>("edtBrinco");
+  ASSERT_EQ(view.focusWidget(), edit);
+  view.deliver([&] { form().RunEvent([&] { form().ComDataPacketPacket(ids.numbers[0]); }); });
+  ASSERT_TRUE(form().operacaoTela.leuBrinco) << form().lblMensagem.caption;
+  EXPECT_NE(view.focusWidget(), edit);
+  EXPECT_FALSE(widget("pnlBrinco")->isEnabled());
+
+  QWidget* target = view.focusWidget() != nullptr ? view.focusWidget() : &view;
+  QTest::keyClicks(target, "7");
+  EXPECT_EQ(edit->text().toStdString(), ids.numbers[0]);
+  EXPECT_EQ(form().edtBrinco.text, ids.numbers[0]);
+
+  target = view.focusWidget() != nullptr ? view.focusWidget() : &view;
+  QTest::keyClicks(target, "X900000");
+  QTest::keyClick(target, Qt::Key_Return);
+  // The code confirmed the animal with the ear tag as read.
+  EXPECT_EQ(widget<QLabel>("lblMensagem")->text(), "CONFIRMADO!");
+  EXPECT_EQ(plant.scalar("SELECT NUMERO_BRINCO FROM VORTA_PEC.REGISTRO_ABATE").asText(), ids.numbers[0]);
+}
+
 TEST_F(StationViewTest, KeysInADialogTheStationShowsStayWithTheDialog) {
   company();
   StationView& view = open();

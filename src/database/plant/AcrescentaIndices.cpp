@@ -1,5 +1,6 @@
 #include "database/plant/AcrescentaIndices.h"
 
+#include "database/plant/Ddl.h"
 #include "database/plant/Plant.h"
 #include "database/plant/SqliteFile.h"
 #include "database/plant/server/DdlServidor.h"
@@ -21,6 +22,27 @@ std::string upper(std::string s) {
   return s;
 }
 
+// The registrations' change count and its triggers, made together when any is missing.
+void acrescentaAlteracoes(SqliteFile& db, std::vector<std::string>& feitos) {
+  std::set<std::string> presentes;
+  for (const auto& row : db.rows("SELECT name FROM sqlite_schema WHERE type IN ('table', 'trigger')"))
+    presentes.insert(upper(row[0].asText()));
+  bool completo = presentes.count(kTabelaAlteracoes) != 0;
+  for (const char* g : kGatilhosAlteracoes) completo = completo && presentes.count(g) != 0;
+  if (completo) return;
+  std::string script = "BEGIN;\n";
+  if (presentes.count(kTabelaAlteracoes) == 0) {
+    for (const auto& objeto : modeloEsquema("VORTA_PEC").objetos)
+      if (upper(objeto.nome) == kTabelaAlteracoes) script += objeto.sql + ";\n";
+    feitos.push_back(fmt::format("table VORTA_PEC.{}", kTabelaAlteracoes));
+  }
+  for (const char* g : kGatilhosAlteracoes) {
+    script += fmt::format("DROP TRIGGER IF EXISTS {};\n", g);
+    feitos.push_back(fmt::format("trigger VORTA_PEC.{}", g));
+  }
+  db.exec(script + gatilhosAlteracoesDdl() + "COMMIT;");
+}
+
 } // namespace
 
 std::vector<std::string> acrescentaIndices(const std::filesystem::path& dir) {
@@ -35,6 +57,7 @@ std::vector<std::string> acrescentaIndices(const std::filesystem::path& dir) {
       db.exec(objeto.sql);
       feitos.push_back(fmt::format("index {}.{}", esquema, objeto.nome));
     }
+    if (esquema == "VORTA_PEC") acrescentaAlteracoes(db, feitos);
   }
   return feitos;
 }
@@ -55,6 +78,32 @@ std::vector<std::string> acrescentaIndicesServidor(const std::string& endereco, 
       script += fmt::format("SET LOCAL search_path = {}, {};\n{};\n", esquema, postgres::kSearchPath,
                             tiposDoServidor(objeto.sql));
       feitos.push_back(fmt::format("index {}.{}", esquema, objeto.nome));
+    }
+  }
+  // The registrations' change count and its triggers, made together when any is missing.
+  {
+    const Value nome{std::string(kTabelaAlteracoes)};
+    const bool tabela = !link.consulta("SELECT 1 FROM pg_tables WHERE schemaname = 'vorta_pec'"
+                                       " AND tablename = lower($1)",
+                                       std::span(&nome, 1))
+                             .empty();
+    const auto gatilhos = link.consulta("SELECT 1 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
+                                        " JOIN pg_namespace n ON n.oid = c.relnamespace"
+                                        " WHERE n.nspname = 'vorta_pec' AND t.tgname LIKE 'pcr1_registration_%'");
+    if (!tabela || gatilhos.size() != std::size(kGatilhosAlteracoes)) {
+      script += fmt::format("SET LOCAL search_path = VORTA_PEC, {};\n", postgres::kSearchPath);
+      if (!tabela) {
+        for (const auto& objeto : modeloEsquema("VORTA_PEC").objetos)
+          if (upper(objeto.nome) == kTabelaAlteracoes) script += tiposDoServidor(objeto.sql) + ";\n";
+        script += fmt::format("GRANT SELECT ON VORTA_PEC.{} TO VORTA_USER;\n", kTabelaAlteracoes);
+        feitos.push_back(fmt::format("table VORTA_PEC.{}", kTabelaAlteracoes));
+      }
+      for (const char* g : kGatilhosAlteracoes) {
+        script += fmt::format("DROP TRIGGER IF EXISTS {} ON VORTA_PEC.REGISTRO_ABATE;\n", g);
+        feitos.push_back(fmt::format("trigger VORTA_PEC.{}", g));
+      }
+      script += fmt::format("DROP FUNCTION IF EXISTS VORTA_PEC.PCR1_REGISTRATION_CHANGED();\n{}",
+                            gatilhosAlteracoesServidor());
     }
   }
   if (!script.empty()) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// A plant made by an older pcr1 lacks the indexes added since; the station works without them,
-// only slower as the day fills. These create what is missing and report it, nothing else.
+// A plant made by an older pcr1 lacks the indexes added since, and the registrations' change
+// count with its triggers; the station works without them, only slower as the day fills. These
+// create what is missing and report it ("table …", "trigger …", "index …"), nothing else.
 
 #include <filesystem>
 #include <string>

@@ -211,8 +211,12 @@ std::vector<LinhasCopiadas> copiaPlanta(const fs::path& pasta, const std::string
   }
   // The stations moved with the folder keep the role password they were configured with.
   link.executa("DELETE FROM VORTA.DB_ROLE");
+  // The registrations arrive as the folder holds them, with the folder's change count: counting
+  // them again as they arrive (in any order) would only make the copy slower and its count wrong.
+  link.executa("ALTER TABLE VORTA_PEC.REGISTRO_ABATE DISABLE TRIGGER USER");
   for (auto& tabela : tabelas)
     tabela.linhasCopiadas = copiaTabela(origem.handle(), link, tabela.esquema, *tabela.objeto);
+  link.executa("ALTER TABLE VORTA_PEC.REGISTRO_ABATE ENABLE TRIGGER USER");
   for (const auto& modelo : modelos) poeSequencias(origem, link, modelo);
 
   std::vector<LinhasCopiadas> out;

@@ -27,6 +27,10 @@ const char* rotinasServidor();
 // statement replaces what is there, so it also brings an older plant up to date.
 std::string bibliotecaServidor();
 
+// The triggers that keep VORTA_PEC.PCR1_REGISTRATION_CHANGES (see gatilhosAlteracoesDdl), with
+// their function: it writes the count as the plant's owner, so no login needs to write it.
+const char* gatilhosAlteracoesServidor();
+
 // The routines the station calls, with their number of arguments, for the check.
 struct RotinaServidor {
   const char* nome;
