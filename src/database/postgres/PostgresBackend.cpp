@@ -4,6 +4,7 @@
 #include "database/Backend.h"
 #include "database/DatabaseError.h"
 #include "database/PrazoConsulta.h"
+#include "database/engine/PlantDialect.h"
 #include "database/engine/Utf8Text.h"
 #include "database/plant/server/DdlServidor.h"
 #include "database/plant/server/PlantaServidor.h"
@@ -93,10 +94,33 @@ struct Preparado {
   std::vector<FieldType> tipos;
 };
 
+// A statement text as the server runs it: the plant dialect translated, the parameters numbered.
+struct Traduzido {
+  postgres::TextoNumerado texto;
+  bool usaSysdate = false, defineEmpresa = false;
+};
+
+// Statement texts whose translation is kept per connection (see the embedded engine's).
+constexpr std::size_t kMaxTraducoes = 4096;
+
 struct Servidor {
   PgLink link;
   Session* sessao;
   std::unordered_map<std::string, std::shared_ptr<Preparado>> preparados;
+  std::unordered_map<std::string, std::shared_ptr<const Traduzido>> traducoes;
+
+  std::shared_ptr<const Traduzido> traduz(std::string_view sql) {
+    const std::string chave(sql);
+    if (auto it = traducoes.find(chave); it != traducoes.end()) return it->second;
+    if (traducoes.size() >= kMaxTraducoes) traducoes.clear();
+    auto t = std::make_shared<Traduzido>();
+    const std::string texto = engine::translatePlantSql(sql, engine::TargetEngine::Server);
+    t->texto = postgres::numeraParametros(texto);
+    t->usaSysdate = contemSemCaixa(texto, "SYSDATE");
+    t->defineEmpresa = contemSemCaixa(texto, "SET_EMPRESA");
+    traducoes.emplace(chave, t);
+    return t;
+  }
   int proximo = 0;
   bool perdida = false;
 
@@ -167,9 +191,8 @@ struct Servidor {
 class PostgresStatement final : public StatementBackend {
 public:
   PostgresStatement(std::shared_ptr<Servidor> servidor, std::string_view sql)
-      : servidor_(std::move(servidor)), original_(sql), texto_(postgres::numeraParametros(sql)),
-        valores_(texto_.nomes.size()), usaSysdate_(contemSemCaixa(sql, "SYSDATE")),
-        defineEmpresa_(contemSemCaixa(sql, "SET_EMPRESA")) {
+      : servidor_(std::move(servidor)), original_(sql), traduzido_(servidor_->traduz(sql)), texto_(traduzido_->texto),
+        valores_(texto_.nomes.size()), usaSysdate_(traduzido_->usaSysdate), defineEmpresa_(traduzido_->defineEmpresa) {
     servidor_->verificaAberta();
   }
 
@@ -181,8 +204,10 @@ public:
         servidor_->prepara(texto_.sql, std::vector<Oid>(valores_.size(), kDesconhecido), original_);
       } catch (const DatabaseError&) {
         // Only a text that is not one statement fails here; what the binds' types decide (an
-        // overloaded routine, a parameter used as two types) is the run's to say.
-        if (servidor_->ultimoEstado == "42601") throw;
+        // overloaded routine, a parameter used as two types) is the run's to say. Inside a
+        // transaction the failure has spoilt it, so the run could only say that: this message
+        // is the one that tells what is wrong.
+        if (servidor_->ultimoEstado == "42601" || PQtransactionStatus(servidor_->link.get()) == PQTRANS_INERROR) throw;
       }
       conferido_ = true;
     }
@@ -278,7 +303,8 @@ private:
 
   std::shared_ptr<Servidor> servidor_;
   std::string original_;
-  postgres::TextoNumerado texto_;
+  std::shared_ptr<const Traduzido> traduzido_;
+  const postgres::TextoNumerado& texto_;
   std::vector<Value> valores_;
   mutable std::shared_ptr<Preparado> preparado_;
   mutable bool conferido_ = false;

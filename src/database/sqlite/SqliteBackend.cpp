@@ -5,6 +5,7 @@
 #include "database/DatabaseError.h"
 #include "database/ExcertoDaEntrada.h"
 #include "database/PrazoConsulta.h"
+#include "database/engine/PlantDialect.h"
 #include "database/plant/Plant.h"
 #include "database/sqlite/CaseFunctionRegistration.h"
 #include "database/sqlite/ColumnLimits.h"
@@ -22,6 +23,7 @@
 #include <cctype>
 #include <map>
 #include <system_error>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -34,6 +36,9 @@ namespace {
 // back, and another station must wait that out instead of failing.
 constexpr int kBusyTimeoutMs = 20'000;
 constexpr std::size_t kMaxIdleStatements = 256;
+// Statement texts whose translation into SQLite's dialect is kept. A station uses a few hundred;
+// a plant that makes texts on the fly (values written into them) only starts over now and then.
+constexpr std::size_t kMaxTranslations = 4096;
 // Page cache per schema file, in KiB (SQLite allocates it as pages are read). A year of
 // registrations and millions of documents keep their index pages in memory this way.
 constexpr int kCacheKiB = 65'536;
@@ -67,6 +72,15 @@ struct Database {
   sqlite::SequencesTaken sequencesTaken;
   sqlite::ColumnLimits limits;
   std::unique_ptr<sqlite::RoutineStatements> routineStatements;
+  std::unordered_map<std::string, std::string> translations;
+
+  // The plant dialect's text in SQLite's: translated once per text on this connection.
+  const std::string& translated(const std::string& sql) {
+    if (auto it = translations.find(sql); it != translations.end()) return it->second;
+    if (translations.size() >= kMaxTranslations) translations.clear();
+    std::string text = sqlite::rewriteDateArithmetic(engine::translatePlantSql(sql, engine::TargetEngine::Embedded));
+    return translations.emplace(sql, std::move(text)).first->second;
+  }
 
   ~Database() {
     for (auto& [sql, kept] : idle) sqlite3_finalize(kept.stmt);
@@ -103,10 +117,11 @@ public:
     }
     {
       const char* tail = nullptr;
-      const std::string text = sqlite::rewriteDateArithmetic(sql_);
+      const std::string& text = database_->translated(sql_);
       int rc = sqlite3_prepare_v3(database_->db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
                                   &stmt_, &tail);
-      // A statement the rewrite could not follow runs as written, with SQLite's own + and -.
+      // A statement the translation could not follow runs as written (SQLite's own + - and /),
+      // and when that fails too, its message is about the text the user wrote.
       if (rc != SQLITE_OK && text != sql_)
         rc = sqlite3_prepare_v3(database_->db, sql_.c_str(), static_cast<int>(sql_.size()), SQLITE_PREPARE_PERSISTENT,
                                 &stmt_, &tail);
@@ -162,6 +177,12 @@ public:
       case Value::Type::Integer: rc = sqlite3_bind_int64(stmt_, i, v.asInteger()); break;
       case Value::Type::Float: rc = sqlite3_bind_double(stmt_, i, v.asFloat()); break;
       case Value::Type::Text:
+        // The plant's engine keeps no empty text: an empty value is NULL, as on the server.
+        if (v.textIf()->empty()) {
+          rc = sqlite3_bind_null(stmt_, i);
+          break;
+        }
+        [[fallthrough]];
       case Value::Type::DateTime: {
         const std::string s = v.asText();
         rc = sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
