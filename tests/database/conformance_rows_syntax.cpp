@@ -86,6 +86,7 @@ constexpr std::array kRows = {
                    "SELECT MAX(V) AS V FROM (SELECT N AS V FROM " TRES_LINHAS " WHERE ROWNUM <= 2 ORDER BY N)", "3",
                    kPseudo},
     ConformanceRow{"syntax", "SELECT MAX(R) AS V FROM (SELECT ROWNUM AS R FROM " TRES_LINHAS ")", "3", kPseudo},
+    ConformanceRow{"syntax", "WITH T AS " TRES_LINHAS " SELECT N AS V FROM T WHERE ROWNUM = 1", "3", kPseudo},
     ConformanceRow{"syntax", "SELECT ROWNUM AS V FROM DUAL", "1", kPseudo},
     ConformanceRow{"syntax",
                    "SELECT V FROM (SELECT 'a' AS V FROM DUAL WHERE ROWNUM = 1 UNION ALL SELECT 'b' FROM DUAL) "

@@ -88,6 +88,16 @@ TEST_F(PlantDialectOnThisEngine, AZeroDivisorIsRefusedAndAnEmptyBindIsNull) {
   EXPECT_EQ(q.field(0).asText(), "nulo");
 }
 
+TEST_F(PlantDialectOnThisEngine, AColumnWithoutAliasIsNamedAsWrittenNotAsTranslated) {
+  Query q(*db, "SELECT 7/2, 'a' || 'b', TRIM(LEADING '0' FROM '01') AS T FROM DUAL");
+  q.open();
+  ASSERT_EQ(q.fieldCount(), 3);
+  EXPECT_EQ(q.fieldName(0), "7/2");
+  EXPECT_EQ(q.fieldName(1), "'A' || 'B'");
+  EXPECT_EQ(q.fieldName(2), "T");
+  EXPECT_EQ(q.field(0).asFloat(), 3.5);
+}
+
 // The built tool, as plant IT runs it; its standard output and exit status.
 std::pair<std::string, int> checkLayouts(const std::string& plant) {
   const char* bin = std::getenv("PCR1_BIN_DIR") != nullptr ? std::getenv("PCR1_BIN_DIR") : PCR1_BUILD_BIN_DIR;

@@ -274,7 +274,12 @@ private:
     for (std::size_t k = 0; k <= setOperators.size(); ++k) {
       const std::size_t to = k < setOperators.size() ? setOperators[k] : e;
       std::optional<RowLimit> limit;
-      const std::size_t first = next(segment, to);
+      std::size_t first = next(segment, to);
+      // After WITH, the block is the first SELECT outside the named subqueries.
+      if (first < to && t_[first].isWord("WITH")) {
+        const auto selects = topLevel(first, to, [](const SqlToken& t) { return t.isWord("SELECT"); });
+        if (!selects.empty()) first = selects.front();
+      }
       if (first < to && t_[first].isWord("SELECT")) limit = rowLimit(first, to);
       std::size_t last = to;
       while (last > segment && t_[last - 1].blank()) --last;

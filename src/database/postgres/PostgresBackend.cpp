@@ -5,6 +5,7 @@
 #include "database/DatabaseError.h"
 #include "database/PrazoConsulta.h"
 #include "database/engine/PlantDialect.h"
+#include "database/engine/SqlTokens.h"
 #include "database/engine/Utf8Text.h"
 #include "database/plant/server/DdlServidor.h"
 #include "database/plant/server/PlantaServidor.h"
@@ -86,6 +87,31 @@ FieldType tipoDaColuna(Oid tipo, int modificador) {
     return FieldType::Unknown;
   default: return FieldType::Text;
   }
+}
+
+// Whether a select item ends in the name the server gave its column (an alias, or a column).
+bool terminaNoNome(std::string_view item, std::string_view nome) {
+  const auto tokens = engine::tokenizeSql(item);
+  for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) {
+    if (it->blank()) continue;
+    if (it->kind == engine::TokenKind::Word) return engine::sameWord(it->text, nome);
+    if (it->kind == engine::TokenKind::Quoted && it->text.size() >= 2)
+      return it->text.substr(1, it->text.size() - 2) == nome;
+    return false;
+  }
+  return false;
+}
+
+// A select item with its parameters (:NAME as written, $n as numbered) all written "?", so an
+// item the translation left alone compares equal to its numbered form.
+std::string semParametros(std::string_view item) {
+  std::string out;
+  for (const auto& t : engine::tokenizeSql(item)) {
+    const bool numerado = t.kind == engine::TokenKind::Word && t.text.size() > 1 && t.text[0] == '$' &&
+                          std::all_of(t.text.begin() + 1, t.text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    out += t.kind == engine::TokenKind::Parameter || numerado ? std::string_view("?") : t.text;
+  }
+  return out;
 }
 
 struct Preparado {
@@ -173,13 +199,23 @@ struct Servidor {
     Resultado d(PQdescribePrepared(link.get(), p->nome.c_str()), &PQclear);
     if (!d || PQresultStatus(d.get()) != PGRES_COMMAND_OK) falha(d.get());
     const int n = PQnfields(d.get());
-    std::vector<std::string> itens;
+    std::vector<std::string> itens, traduzidos;
+    bool listas = false;
     for (int c = 0; c < n; ++c) {
       std::string nome = PQfname(d.get(), c);
-      if (nome == "?column?") {
-        if (itens.empty()) itens = postgres::itensDaListaDeSelecao(original);
-        if (static_cast<int>(itens.size()) == n) nome = engine::utf8Upper(itens[static_cast<std::size_t>(c)]);
+      if (!listas) {
+        itens = postgres::itensDaListaDeSelecao(original);
+        if (sql != original) traduzidos = postgres::itensDaListaDeSelecao(sql);
+        listas = true;
       }
+      const auto i = static_cast<std::size_t>(c);
+      const bool escritos = static_cast<int>(itens.size()) == n;
+      // An expression without a name is named as the user wrote it, also when the translation
+      // made it a call the server would name after its function.
+      const bool traduzido = escritos && traduzidos.size() == itens.size() &&
+                             semParametros(traduzidos[i]) != semParametros(itens[i]) &&
+                             !terminaNoNome(traduzidos[i], nome);
+      if (escritos && (nome == "?column?" || traduzido)) nome = engine::utf8Upper(itens[i]);
       p->colunas.push_back(sqlite::resultColumnName(nome, original));
       p->tipos.push_back(tipoDaColuna(PQftype(d.get(), c), PQfmod(d.get(), c)));
     }

@@ -6,7 +6,9 @@
 #include "database/ExcertoDaEntrada.h"
 #include "database/PrazoConsulta.h"
 #include "database/engine/PlantDialect.h"
+#include "database/engine/Utf8Text.h"
 #include "database/plant/Plant.h"
+#include "database/postgres/ListaDeSelecao.h"
 #include "database/sqlite/CaseFunctionRegistration.h"
 #include "database/sqlite/ColumnLimits.h"
 #include "database/sqlite/DateArithmetic.h"
@@ -136,9 +138,21 @@ public:
     const int columns = sqlite3_column_count(stmt_);
     shape_.declared.reserve(static_cast<std::size_t>(columns));
     shape_.columnNames.reserve(static_cast<std::size_t>(columns));
+    // A column named by its expression is named by the expression as written, not as translated.
+    const std::string& translated = database_->translated(sql_);
+    std::vector<std::string> asTranslated, asWritten;
+    if (translated != sql_) {
+      asTranslated = postgres::itensDaListaDeSelecao(translated);
+      asWritten = postgres::itensDaListaDeSelecao(sql_);
+      if (asTranslated.size() != static_cast<std::size_t>(columns) || asWritten.size() != asTranslated.size())
+        asTranslated.clear();
+    }
     for (int c = 0; c < columns; ++c) {
       shape_.declared.push_back(sqlite::fieldTypeOfDeclaration(sqlite3_column_decltype(stmt_, c)));
-      shape_.columnNames.push_back(sqlite::resultColumnName(sqlite3_column_name(stmt_, c), sql_));
+      std::string name = sqlite3_column_name(stmt_, c);
+      if (!asTranslated.empty() && name == asTranslated[static_cast<std::size_t>(c)])
+        name = engine::utf8Upper(asWritten[static_cast<std::size_t>(c)]);
+      shape_.columnNames.push_back(sqlite::resultColumnName(name, sql_));
     }
     const int n = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= n; ++i) {
