@@ -83,7 +83,7 @@ std::optional<std::string> unsupportedConstruct(std::string_view sql) {
   return std::nullopt;
 }
 
-std::string upperWord(std::string s) { return engine::utf8Upper(s); }
+std::string upperWord(const std::string& s) { return engine::utf8Upper(s); }
 
 } // namespace
 

@@ -140,11 +140,16 @@ struct ListaggState {
   }
 };
 
+// What SQLite keeps per group: zeroed memory, so the state itself lives on the heap.
+struct ListaggSlot {
+  ListaggState* state;
+};
+
 ListaggState* listaggState(sqlite3_context* ctx, bool create) {
-  auto** slot = static_cast<ListaggState**>(sqlite3_aggregate_context(ctx, create ? sizeof(ListaggState*) : 0));
+  auto* slot = static_cast<ListaggSlot*>(sqlite3_aggregate_context(ctx, create ? sizeof(ListaggSlot) : 0));
   if (slot == nullptr) return nullptr;
-  if (*slot == nullptr && create) *slot = new ListaggState();
-  return *slot;
+  if (slot->state == nullptr && create) slot->state = new ListaggState();
+  return slot->state;
 }
 
 void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
