@@ -67,6 +67,21 @@ void Connection::open() {
   }
 }
 
+void Connection::openForTools() {
+  close();
+  resetSession();
+  try {
+    const Settings settings = Settings::load();
+    backend_ = openBackend(settings.resolveDatabase(database_), Credenciais{{}, {}, settings.databaseCaFile}, session_);
+    Query(*this, "SELECT SET_NLS_PARAMETERS()").open();
+    Query(*this, "SELECT SET_EMPRESA(0)").open();
+  } catch (...) {
+    backend_.reset();
+    resetSession();
+    throw;
+  }
+}
+
 std::unique_ptr<ConnectionBackend> Connection::conecta(double empresa) {
   const Settings settings = Settings::load();
   const std::string database = settings.resolveDatabase(database_);

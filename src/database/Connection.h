@@ -39,6 +39,10 @@ public:
 
   // Connects and runs the session set-up; on any failure the connection stays closed.
   void open();
+  // For the plant's own tools (pcr1-plantdb): opens the plant with no station login and no
+  // role, as whoever runs the tool can (the folder's files, or the server login libpq finds), and
+  // sets the session's language and company 0 as a station's session has them.
+  void openForTools();
   void close();
   bool isOpen() const { return backend_ != nullptr; }
 

@@ -5,6 +5,7 @@
 #include "database/Query.h"
 #include "database/Settings.h"
 #include "database/SharedHelpers.h"
+#include "database/plant/CheckLayouts.h"
 #include "database/plant/DemoPlant.h"
 #include "database/plant/Plant.h"
 #include "database/plant/server/PlantaServidor.h"
@@ -353,6 +354,25 @@ std::vector<std::string> colunasDoComando(database::Connection& c, const std::st
   return nomes;
 }
 
+// The preview runs the layout engine as a print does, in a transaction it always rolls back; the
+// check's connection refuses writes, so it is let write for that transaction only.
+class EscritaDesfeita {
+public:
+  explicit EscritaDesfeita(database::Connection& c) : c_(c) { somenteLeitura(c_, false); }
+  ~EscritaDesfeita() {
+    try {
+      somenteLeitura(c_, true);
+    } catch (...) {
+      // A connection that cannot be made read-only again is closed by the check's end.
+    }
+  }
+  EscritaDesfeita(const EscritaDesfeita&) = delete;
+  EscritaDesfeita& operator=(const EscritaDesfeita&) = delete;
+
+private:
+  database::Connection& c_;
+};
+
 void layout(Checks& checks, database::Connection& c, const std::string& qual, const Value& id) {
   const std::string n = numero(id);
   const std::string what = fmt::format("{} {}", qual, n);
@@ -390,6 +410,18 @@ void layout(Checks& checks, database::Connection& c, const std::string& qual, co
       return;
     }
     colunas = colunasDoComando(c, sql);
+    // As a print runs it: with the newest registration's values, in a transaction rolled back.
+    std::vector<database::plant::StoredStatementCheck> comValores;
+    {
+      const EscritaDesfeita escrita(c);
+      comValores = database::plant::checkStoredStatements(c, {id.asFloat()});
+    }
+    if (!comValores.empty() && !comValores.front().ok) {
+      checks.fail(what, fmt::format("the data statement fails with the newest registration's values ({}: {}): "
+                                    "correct SQL of {}",
+                                    comValores.front().construct, comValores.front().message, onde));
+      return;
+    }
   } catch (const std::exception& e) {
     checks.fail(what, fmt::format("the data statement fails ({}): correct SQL of {}", e.what(), onde));
     return;

@@ -117,7 +117,7 @@ TEST_F(EngineTypes, RewriteLeavesQuotesCommentsAliasesAndSchemaStatementsAlone) 
       {"SELECT 'a+b', \"x-y\" FROM T -- 1 + 2", "SELECT 'a+b', \"x-y\" FROM T -- 1 + 2"},
       {"SELECT -1, +2, 1e-5 FROM T", "SELECT -1, +2, 1e-5 FROM T"},
       {"SELECT a + 1 x, a - 1 'y' FROM T", "SELECT PCR1_MAIS((a), (1)) x, PCR1_MENOS((a), (1)) 'y' FROM T"},
-      {"SELECT a || b - c FROM T", "SELECT PCR1_MENOS(((a) || (b)), (c)) FROM T"},
+      {"SELECT a || b - c FROM T", "SELECT PCR1_MENOS(PCR1_CONCAT((a), (b)), (c)) FROM T"},
       {"SELECT f(a * 2 - 1) FROM T", "SELECT f(PCR1_MENOS((a * 2), (1))) FROM T"},
       {"UPDATE T SET n = n + 1 WHERE id = :id", "UPDATE T SET n = PCR1_MAIS((n), (1)) WHERE id = :id"},
       {"CREATE TABLE T (A NUMBER DEFAULT 1 + 1)", "CREATE TABLE T (A NUMBER DEFAULT 1 + 1)"},

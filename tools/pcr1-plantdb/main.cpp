@@ -2,10 +2,12 @@
 // its logins, fills it with a demo plant, checks that every object the station relies on is
 // there, and moves a folder's plant onto the server.
 
+#include "database/Connection.h"
 #include "database/DateTime.h"
 #include "database/PasswordHash.h"
 #include "database/Settings.h"
 #include "database/plant/AcrescentaIndices.h"
+#include "database/plant/CheckLayouts.h"
 #include "database/plant/DemoPlant.h"
 #include "database/plant/Plant.h"
 #include "database/plant/server/PlantaServidor.h"
@@ -64,6 +66,12 @@ Commands:
       in --output DIR (required); the demo is built in a temporary folder and copied over.
   check PLANT
       List every missing object the station relies on; exit status 1 when anything is missing.
+  check-layouts PLANT
+      Run every stored layout's data statement (VORTA_VEN.LAYOUT_EXP, every company and
+      workstation) as a print runs it, with the label parameters of the plant's newest
+      registration, each inside a transaction that is rolled back. One line per layout: "ok",
+      or the construct that fails and the database's message; exit status 1 when any fails.
+      Run it before moving a plant onto pcr1 or onto the server.
   upgrade PLANT
       Create the indexes a plant made by an older pcr1 lacks (check lists them as missing),
       and list them. Run it with the stations stopped: an index over a long history takes a
@@ -371,6 +379,22 @@ int checkCommand(const Arguments& a) {
   return missing.empty() ? 0 : 1;
 }
 
+int checkLayoutsCommand(const Arguments& a) {
+  Connection connection;
+  connection.setDatabase(a.endereco.empty() ? a.dir.string() : a.endereco);
+  connection.openForTools();
+  const auto checks = checkStoredStatements(connection);
+  std::size_t failed = 0;
+  for (const auto& c : checks) {
+    fmt::print("{}\n", formatCheck(c));
+    if (!c.ok) ++failed;
+  }
+  // The search dialogs take their statements from the station, which writes them itself: the
+  // plant stores none to check.
+  fmt::print("{} layouts: {} ok, {} failing\n", checks.size(), checks.size() - failed, failed);
+  return failed == 0 ? 0 : 1;
+}
+
 int upgradeCommand(const Arguments& a) {
   const auto made = a.endereco.empty() ? acrescentaIndices(a.dir) : acrescentaIndicesServidor(a.endereco, adminLogin());
   for (const auto& m : made) fmt::print("created: {}\n", m);
@@ -410,6 +434,7 @@ int main(int argc, char** argv) {
       {"user", {"--user", "--password"}},
       {"demo", {"--output", "--documents", "--history-days", "--date", "--seed", "--service-url", "--workstation"}},
       {"check", {}},
+      {"check-layouts", {}},
       {"upgrade", {}},
       {"copy", {}},
   };
@@ -420,6 +445,7 @@ int main(int argc, char** argv) {
     if (a.command == "demo") return demoCommand(a);
     if (a.command == "copy") return copyCommand(a);
     if (a.command == "upgrade") return upgradeCommand(a);
+    if (a.command == "check-layouts") return checkLayoutsCommand(a);
     return checkCommand(a);
   } catch (const UsageError& e) {
     fmt::print(stderr, "pcr1-plantdb: {}\nTry 'pcr1-plantdb --help'.\n", e.what());

@@ -4,6 +4,8 @@
 #include "database/Backend.h"
 #include "database/DatabaseError.h"
 #include "database/PrazoConsulta.h"
+#include "database/engine/PlantDialect.h"
+#include "database/engine/SqlTokens.h"
 #include "database/engine/Utf8Text.h"
 #include "database/plant/server/DdlServidor.h"
 #include "database/plant/server/PlantaServidor.h"
@@ -90,16 +92,64 @@ FieldType tipoDaColuna(Oid tipo, int modificador) {
   }
 }
 
+// Whether a select item ends in the name the server gave its column (an alias, or a column).
+bool terminaNoNome(std::string_view item, std::string_view nome) {
+  const auto tokens = engine::tokenizeSql(item);
+  for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) {
+    if (it->blank()) continue;
+    if (it->kind == engine::TokenKind::Word) return engine::sameWord(it->text, nome);
+    if (it->kind == engine::TokenKind::Quoted && it->text.size() >= 2)
+      return it->text.substr(1, it->text.size() - 2) == nome;
+    return false;
+  }
+  return false;
+}
+
+// A select item with its parameters (:NAME as written, $n as numbered) all written "?", so an
+// item the translation left alone compares equal to its numbered form.
+std::string semParametros(std::string_view item) {
+  std::string out;
+  for (const auto& t : engine::tokenizeSql(item)) {
+    const bool numerado = t.kind == engine::TokenKind::Word && t.text.size() > 1 && t.text[0] == '$' &&
+                          std::all_of(t.text.begin() + 1, t.text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    out += t.kind == engine::TokenKind::Parameter || numerado ? std::string_view("?") : t.text;
+  }
+  return out;
+}
+
 struct Preparado {
   std::string nome;
   std::vector<std::string> colunas;
   std::vector<FieldType> tipos;
 };
 
+// A statement text as the server runs it: the plant dialect translated, the parameters numbered.
+struct Traduzido {
+  postgres::TextoNumerado texto;
+  bool usaSysdate = false, defineEmpresa = false;
+};
+
+// Statement texts whose translation is kept per connection (see the embedded engine's).
+constexpr std::size_t kMaxTraducoes = 4096;
+
 struct Servidor {
   PgLink link;
   Session* sessao;
   std::unordered_map<std::string, std::shared_ptr<Preparado>> preparados;
+  std::unordered_map<std::string, std::shared_ptr<const Traduzido>> traducoes;
+
+  std::shared_ptr<const Traduzido> traduz(std::string_view sql) {
+    const std::string chave(sql);
+    if (auto it = traducoes.find(chave); it != traducoes.end()) return it->second;
+    if (traducoes.size() >= kMaxTraducoes) traducoes.clear();
+    auto t = std::make_shared<Traduzido>();
+    const std::string texto = engine::translatePlantSql(sql, engine::TargetEngine::Server);
+    t->texto = postgres::numeraParametros(texto);
+    t->usaSysdate = contemSemCaixa(texto, "SYSDATE");
+    t->defineEmpresa = contemSemCaixa(texto, "SET_EMPRESA");
+    traducoes.emplace(chave, t);
+    return t;
+  }
   int proximo = 0;
   bool perdida = false;
 
@@ -152,13 +202,23 @@ struct Servidor {
     Resultado d(PQdescribePrepared(link.get(), p->nome.c_str()), &PQclear);
     if (!d || PQresultStatus(d.get()) != PGRES_COMMAND_OK) falha(d.get());
     const int n = PQnfields(d.get());
-    std::vector<std::string> itens;
+    std::vector<std::string> itens, traduzidos;
+    bool listas = false;
     for (int c = 0; c < n; ++c) {
       std::string nome = PQfname(d.get(), c);
-      if (nome == "?column?") {
-        if (itens.empty()) itens = postgres::itensDaListaDeSelecao(original);
-        if (static_cast<int>(itens.size()) == n) nome = engine::utf8Upper(itens[static_cast<std::size_t>(c)]);
+      if (!listas) {
+        itens = postgres::itensDaListaDeSelecao(original);
+        if (sql != original) traduzidos = postgres::itensDaListaDeSelecao(sql);
+        listas = true;
       }
+      const auto i = static_cast<std::size_t>(c);
+      const bool escritos = static_cast<int>(itens.size()) == n;
+      // An expression without a name is named as the user wrote it, also when the translation
+      // made it a call the server would name after its function.
+      const bool traduzido = escritos && traduzidos.size() == itens.size() &&
+                             semParametros(traduzidos[i]) != semParametros(itens[i]) &&
+                             !terminaNoNome(traduzidos[i], nome);
+      if (escritos && (nome == "?column?" || traduzido)) nome = engine::utf8Upper(itens[i]);
       p->colunas.push_back(sqlite::resultColumnName(nome, original));
       p->tipos.push_back(tipoDaColuna(PQftype(d.get(), c), PQfmod(d.get(), c)));
     }
@@ -170,9 +230,8 @@ struct Servidor {
 class PostgresStatement final : public StatementBackend {
 public:
   PostgresStatement(std::shared_ptr<Servidor> servidor, std::string_view sql)
-      : servidor_(std::move(servidor)), original_(sql), texto_(postgres::numeraParametros(sql)),
-        valores_(texto_.nomes.size()), usaSysdate_(contemSemCaixa(sql, "SYSDATE")),
-        defineEmpresa_(contemSemCaixa(sql, "SET_EMPRESA")) {
+      : servidor_(std::move(servidor)), original_(sql), traduzido_(servidor_->traduz(sql)), texto_(traduzido_->texto),
+        valores_(texto_.nomes.size()), usaSysdate_(traduzido_->usaSysdate), defineEmpresa_(traduzido_->defineEmpresa) {
     servidor_->verificaAberta();
   }
 
@@ -184,8 +243,10 @@ public:
         servidor_->prepara(texto_.sql, std::vector<Oid>(valores_.size(), kDesconhecido), original_);
       } catch (const DatabaseError&) {
         // Only a text that is not one statement fails here; what the binds' types decide (an
-        // overloaded routine, a parameter used as two types) is the run's to say.
-        if (servidor_->ultimoEstado == "42601") throw;
+        // overloaded routine, a parameter used as two types) is the run's to say. Inside a
+        // transaction the failure has spoilt it, so the run could only say that: this message
+        // is the one that tells what is wrong.
+        if (servidor_->ultimoEstado == "42601" || PQtransactionStatus(servidor_->link.get()) == PQTRANS_INERROR) throw;
       }
       conferido_ = true;
     }
@@ -281,7 +342,8 @@ private:
 
   std::shared_ptr<Servidor> servidor_;
   std::string original_;
-  postgres::TextoNumerado texto_;
+  std::shared_ptr<const Traduzido> traduzido_;
+  const postgres::TextoNumerado& texto_;
   std::vector<Value> valores_;
   mutable std::shared_ptr<Preparado> preparado_;
   mutable bool conferido_ = false;

@@ -5,8 +5,11 @@
 #include "database/DatabaseError.h"
 #include "database/ExcertoDaEntrada.h"
 #include "database/PrazoConsulta.h"
+#include "database/engine/PlantDialect.h"
+#include "database/engine/Utf8Text.h"
 #include "database/plant/Plant.h"
 #include "database/sqlite/ArquivosDaPlanta.h"
+#include "database/postgres/ListaDeSelecao.h"
 #include "database/sqlite/CaseFunctionRegistration.h"
 #include "database/sqlite/ColumnLimits.h"
 #include "database/sqlite/DateArithmetic.h"
@@ -23,6 +26,7 @@
 #include <cctype>
 #include <map>
 #include <system_error>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -35,6 +39,9 @@ namespace {
 // back, and another station must wait that out instead of failing.
 constexpr int kBusyTimeoutMs = 20'000;
 constexpr std::size_t kMaxIdleStatements = 256;
+// Statement texts whose translation into SQLite's dialect is kept. A station uses a few hundred;
+// a plant that makes texts on the fly (values written into them) only starts over now and then.
+constexpr std::size_t kMaxTranslations = 4096;
 // Page cache per schema file, in KiB (SQLite allocates it as pages are read). A year of
 // registrations and millions of documents keep their index pages in memory this way.
 constexpr int kCacheKiB = 65'536;
@@ -68,6 +75,15 @@ struct Database {
   sqlite::SequencesTaken sequencesTaken;
   sqlite::ColumnLimits limits;
   std::unique_ptr<sqlite::RoutineStatements> routineStatements;
+  std::unordered_map<std::string, std::string> translations;
+
+  // The plant dialect's text in SQLite's: translated once per text on this connection.
+  const std::string& translated(const std::string& sql) {
+    if (auto it = translations.find(sql); it != translations.end()) return it->second;
+    if (translations.size() >= kMaxTranslations) translations.clear();
+    std::string text = sqlite::rewriteDateArithmetic(engine::translatePlantSql(sql, engine::TargetEngine::Embedded));
+    return translations.emplace(sql, std::move(text)).first->second;
+  }
 
   ~Database() {
     for (auto& [sql, kept] : idle) sqlite3_finalize(kept.stmt);
@@ -104,10 +120,11 @@ public:
     }
     {
       const char* tail = nullptr;
-      const std::string text = sqlite::rewriteDateArithmetic(sql_);
+      const std::string& text = database_->translated(sql_);
       int rc = sqlite3_prepare_v3(database_->db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
                                   &stmt_, &tail);
-      // A statement the rewrite could not follow runs as written, with SQLite's own + and -.
+      // A statement the translation could not follow runs as written (SQLite's own + - and /),
+      // and when that fails too, its message is about the text the user wrote.
       if (rc != SQLITE_OK && text != sql_)
         rc = sqlite3_prepare_v3(database_->db, sql_.c_str(), static_cast<int>(sql_.size()), SQLITE_PREPARE_PERSISTENT,
                                 &stmt_, &tail);
@@ -122,9 +139,21 @@ public:
     const int columns = sqlite3_column_count(stmt_);
     shape_.declared.reserve(static_cast<std::size_t>(columns));
     shape_.columnNames.reserve(static_cast<std::size_t>(columns));
+    // A column named by its expression is named by the expression as written, not as translated.
+    const std::string& translated = database_->translated(sql_);
+    std::vector<std::string> asTranslated, asWritten;
+    if (translated != sql_) {
+      asTranslated = postgres::itensDaListaDeSelecao(translated);
+      asWritten = postgres::itensDaListaDeSelecao(sql_);
+      if (asTranslated.size() != static_cast<std::size_t>(columns) || asWritten.size() != asTranslated.size())
+        asTranslated.clear();
+    }
     for (int c = 0; c < columns; ++c) {
       shape_.declared.push_back(sqlite::fieldTypeOfDeclaration(sqlite3_column_decltype(stmt_, c)));
-      shape_.columnNames.push_back(sqlite::resultColumnName(sqlite3_column_name(stmt_, c), sql_));
+      std::string name = sqlite3_column_name(stmt_, c);
+      if (!asTranslated.empty() && name == asTranslated[static_cast<std::size_t>(c)])
+        name = engine::utf8Upper(asWritten[static_cast<std::size_t>(c)]);
+      shape_.columnNames.push_back(sqlite::resultColumnName(name, sql_));
     }
     const int n = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= n; ++i) {
@@ -163,6 +192,12 @@ public:
       case Value::Type::Integer: rc = sqlite3_bind_int64(stmt_, i, v.asInteger()); break;
       case Value::Type::Float: rc = sqlite3_bind_double(stmt_, i, v.asFloat()); break;
       case Value::Type::Text:
+        // The plant's engine keeps no empty text: an empty value is NULL, as on the server.
+        if (v.textIf()->empty()) {
+          rc = sqlite3_bind_null(stmt_, i);
+          break;
+        }
+        [[fallthrough]];
       case Value::Type::DateTime: {
         const std::string s = v.asText();
         rc = sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
