@@ -41,11 +41,11 @@ using database::Value;
 // The check's session refuses writes: the folder plant's engine by a pragma of the connection,
 // the server by the session's default for its transactions (the pragma is no statement of the
 // server's, so a check of a server plant used to end at it).
-void somenteLeitura(database::Connection& c) {
+void somenteLeitura(database::Connection& c, bool somente = true) {
   if (c.backend().loginDoServidor())
-    c.backend().execute("SET default_transaction_read_only = on");
+    c.backend().execute(somente ? "SET default_transaction_read_only = on" : "SET default_transaction_read_only = off");
   else
-    c.backend().execute("PRAGMA query_only = 1");
+    c.backend().execute(somente ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
 }
 
 // The label parameters the station binds; a data statement naming another one cannot print.

@@ -474,7 +474,50 @@ private:
     if (tok.isWord("TRIM")) return trim(open, close);
     if (tok.isWord("LISTAGG")) return listagg(open, close, e);
     if (tok.isWord("CAST")) return cast(open, close);
+    if (server()) return literalCall(tok, open, close);
     return std::nullopt;
+  }
+
+  // On the server, NVL, NVL2, DECODE, COALESCE, GREATEST and LEAST over literals only give the
+  // server nothing to choose an overload or a common type by ("could not determine polymorphic
+  // type", "function nvl(unknown, integer) is not unique"). The plant's engine takes text for
+  // them; so each group of arguments that must share a type is typed: text when one of them is
+  // a text, else a number; NULL and '' take the group's type.
+  Replacement literalCall(const SqlToken& tok, std::size_t open, std::size_t close) {
+    const bool decode = tok.isWord("DECODE"), nvl2 = tok.isWord("NVL2");
+    if (!decode && !nvl2 && !isAnyWord(tok, {"NVL", "COALESCE", "GREATEST", "LEAST"})) return std::nullopt;
+    const auto args = arguments(open, close);
+    std::vector<const SqlToken*> literals;
+    for (const auto& [b, e] : args) {
+      const std::size_t k = next(b, e);
+      if (k >= e || next(k + 1, e) < e) return std::nullopt; // not one token
+      const SqlToken& t = t_[k];
+      if (t.kind != TokenKind::String && t.kind != TokenKind::Number && !t.isWord("NULL")) return std::nullopt;
+      literals.push_back(&t);
+    }
+    const std::size_t n = literals.size();
+    const auto group = [&](std::size_t i) -> int {
+      if (decode) return i == 0 || (i % 2 == 1 && i + 1 < n) ? 0 : 1; // the keys, then the results
+      if (nvl2) return i == 0 ? 0 : 1;
+      return 0;
+    };
+    const auto isNull = [](const SqlToken* t) { return t->isWord("NULL") || t->text == "''"; };
+    std::array<std::string_view, 2> types{"numeric", "numeric"};
+    std::array<bool, 2> text{false, false};
+    for (std::size_t i = 0; i < n; ++i)
+      if (literals[i]->kind == TokenKind::String && !isNull(literals[i])) text[group(i)] = true;
+    for (int g = 0; g < 2; ++g) {
+      bool number = false;
+      for (std::size_t i = 0; i < n; ++i) number = number || (group(i) == g && literals[i]->kind == TokenKind::Number);
+      if (text[g] || !number) types[g] = "varchar";
+    }
+    std::string out = std::string(tok.text) + "(";
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0) out += ", ";
+      const std::string_view value = isNull(literals[i]) ? std::string_view("NULL") : literals[i]->text;
+      out += fmt::format("CAST({} AS {})", value, types[group(i)]);
+    }
+    return std::pair{out + ")", close + 1};
   }
 
   Replacement extract(std::size_t open, std::size_t close) {
