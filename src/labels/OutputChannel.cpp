@@ -11,8 +11,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -118,16 +120,25 @@ public:
   }
   void close() override {
     const int fd = fd_;
-    fd_ = -1;
-    if (fd >= 0) {
-      ::shutdown(fd, SHUT_WR);
+    if (fd < 0) return;
+    ::shutdown(fd, SHUT_WR);
+    if (etiqueta_) {
+      // The local write only put the label in our buffer: it is printed when the printer has
+      // taken every byte, which a printer that closed or reset the connection never did.
+      confirmaEntrega();
+    } else {
       descartaRecebido(fd);
-      if (::close(fd) != 0) fail(std::strerror(errno));
     }
+    fd_ = -1;
+    if (::close(fd) != 0) fail(std::strerror(errno));
   }
 
 protected:
   void write(std::string_view bytes) override {
+    if (!consultando_) {
+      if (!etiqueta_) exigeConexaoAberta();
+      etiqueta_ = true;
+    }
     while (!bytes.empty()) {
       const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
       if (n < 0 && errno == EINTR) continue;
@@ -150,7 +161,9 @@ private:
       return;
     }
     consultou_ = true;
+    consultando_ = true;
     write(kConsultaHostStatus);
+    consultando_ = false;
     // The whole answer is under 100 bytes; more is not this answer.
     constexpr std::size_t kMaximo = 1024;
     std::string resposta;
@@ -164,7 +177,10 @@ private:
       char buf[256];
       const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
       if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-      if (n <= 0) break; // a printer that closed or failed fails the print when the label is written
+      if (n <= 0) {
+        fechou_ = true; // a printer that closed or failed fails the print when the label is written
+        break;
+      }
       resposta.append(buf, static_cast<std::size_t>(n));
     }
     if (auto estado = LeRespostaHostStatus(resposta)) {
@@ -172,6 +188,42 @@ private:
     } else if (!resposta.empty()) {
       desconhecido.detalhe = "status unknown: the answer to the host-status query could not be read";
       setEstado(desconhecido);
+    }
+  }
+
+  // A printer that closed its side (after the status query, or at once) would drop the label: it
+  // fails before a byte of it is written.
+  void exigeConexaoAberta() {
+    pollfd p{fd_, POLLRDHUP, 0};
+    if (fechou_ || (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0))
+      fail("a impressora fechou a conexão antes de receber a etiqueta");
+  }
+
+  // Waits, at most the write time-out, until the printer's TCP has acknowledged every byte and
+  // the end of the label. A printer that closed before taking them answers with a reset, which
+  // is the failure; one that closed after reading everything closed in order. Bytes it sends in
+  // the meantime are read and dropped, so its own close is not turned into a reset.
+  void confirmaEntrega() {
+    using namespace std::chrono;
+    const auto prazo = steady_clock::now() + milliseconds(kConnectTimeoutMs);
+    for (;;) {
+      int erro = 0;
+      socklen_t len = sizeof erro;
+      if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &erro, &len) == 0 && erro != 0)
+        fail(fmt::format("a etiqueta não chegou à impressora ({})", std::strerror(erro)));
+      char buf[256];
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        fail(fmt::format("a etiqueta não chegou à impressora ({})", std::strerror(errno)));
+      if (n > 0) continue;
+      int pendente = 0;
+      if (::ioctl(fd_, SIOCOUTQ, &pendente) == 0 && pendente == 0) return;
+      const auto falta = duration_cast<milliseconds>(prazo - steady_clock::now()).count();
+      if (falta <= 0)
+        fail(fmt::format("a impressora não confirmou o recebimento da etiqueta em {} s", kConnectTimeoutMs / 1000));
+      // Acknowledgements wake no poll: a short nap between looks.
+      pollfd p{fd_, POLLIN | POLLRDHUP, 0};
+      ::poll(&p, 1, static_cast<int>(std::min<long long>(falta, 5)));
     }
   }
 
@@ -211,6 +263,12 @@ private:
 
   int fd_ = -1;
   bool consultou_ = false;
+  // Writing the status query, not the label.
+  bool consultando_ = false;
+  // The printer closed or failed the connection while it was asked its status.
+  bool fechou_ = false;
+  // A byte of the label was written: the close confirms it reached the printer.
+  bool etiqueta_ = false;
 };
 
 // One plain-text job on the default printer. The lines are gathered and handed over when the
