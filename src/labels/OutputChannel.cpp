@@ -3,7 +3,9 @@
 #include "labels/Ansi.h"
 #include "labels/EstadoFilaCups.h"
 #include "labels/LabelSettings.h"
+#include "labels/PortCapture.h"
 #include "labels/RespostaHostStatus.h"
+#include "labels/SemSigpipe.h"
 
 #include <cctype>
 #include <cerrno>
@@ -17,6 +19,8 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include <cups/cups.h>
@@ -50,31 +54,89 @@ class FileChannel final : public OutputChannel {
 public:
   FileChannel(const std::string& porta, Encoding encoding, const std::string& path, bool semLinks)
       : OutputChannel(porta, encoding) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | (semLinks ? O_NOFOLLOW : 0), 0666);
+    // Non-blocking, as the probe opens ports: a pipe without a reader fails at once instead of
+    // waiting for one, and a serial line without carrier opens.
+    fd_ = ::open(path.c_str(),
+                 O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (semLinks ? O_NOFOLLOW : 0), 0666);
     if (fd_ < 0 && semLinks && errno == ELOOP) fail("link simbólico na pasta de portas recusado");
+    if (fd_ < 0 && errno == ENXIO) fail(fmt::format("{}: ninguém lê esta porta (pipe sem leitor)", path));
     if (fd_ < 0) fail(std::strerror(errno));
+    if (::isatty(fd_) == 1) {
+      // A printer's serial line does not wait for the modem's carrier.
+      termios t{};
+      if (::tcgetattr(fd_, &t) == 0) {
+        t.c_cflag |= CLOCAL;
+        ::tcsetattr(fd_, TCSANOW, &t);
+      }
+      tty_ = true;
+    }
   }
   ~FileChannel() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+      if (tty_) ::tcflush(fd_, TCOFLUSH); // the close never waits for a line that does not drain
+      ::close(fd_);
+    }
   }
   void close() override {
     const int fd = fd_;
+    if (fd < 0) return;
+    if (tty_) esperaEsvaziar();
     fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0) fail(std::strerror(errno));
+    if (::close(fd) != 0) fail(std::strerror(errno));
   }
 
 protected:
   void write(std::string_view bytes) override {
+    // Each write has the network printer's write time-out: a reader that stopped reading, or a
+    // line held by flow control, fails the print instead of holding the station.
+    const auto prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
     while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      ssize_t n = 0;
+      {
+        const SemSigpipe semSinal; // a pipe whose reader left fails the print, not the program
+        n = ::write(fd_, bytes.data(), bytes.size());
+      }
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        aguarda(prazo, POLLOUT);
+        continue;
+      }
+      if (n < 0 && errno == EPIPE) fail("o leitor da porta a fechou antes de receber a etiqueta");
       if (n <= 0) fail(std::strerror(errno));
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }
 
 private:
+  void aguarda(std::chrono::steady_clock::time_point prazo, short evento) const {
+    using namespace std::chrono;
+    for (;;) {
+      const auto falta = duration_cast<milliseconds>(prazo - steady_clock::now()).count();
+      if (falta <= 0) fail(fmt::format("a porta não recebeu a etiqueta em {} s", kConnectTimeoutMs / 1000));
+      pollfd p{fd_, evento, 0};
+      const int r = ::poll(&p, 1, static_cast<int>(falta));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) fail(std::strerror(errno));
+      if (r > 0) return;
+    }
+  }
+
+  // A serial line sends at its own pace: the label is out when its output queue is empty, within
+  // the write time-out.
+  void esperaEsvaziar() {
+    using namespace std::chrono;
+    const auto prazo = steady_clock::now() + milliseconds(kConnectTimeoutMs);
+    for (int fila = 0; ::ioctl(fd_, TIOCOUTQ, &fila) == 0 && fila > 0;) {
+      if (steady_clock::now() >= prazo) {
+        ::tcflush(fd_, TCOFLUSH);
+        fail(fmt::format("a porta serial não enviou a etiqueta em {} s", kConnectTimeoutMs / 1000));
+      }
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+  }
+
   int fd_ = -1;
+  bool tty_ = false;
 };
 
 class TcpChannel final : public OutputChannel {
@@ -380,6 +442,8 @@ std::unique_ptr<OutputChannel> OutputChannel::open(const std::string& porta, Enc
           canal->estado());
     return canal;
   };
+  // A preview's port keeps what it is sent.
+  if (auto captura = PortCapture::channelFor(porta, encoding)) return captura;
   // A port-map entry for "TSPRN" sends the default printer's text to a file or device instead.
   if (porta == "TSPRN" && LabelSettings::load().portMap.count("TSPRN") == 0)
     return verificado(std::make_unique<CupsChannel>(porta, encoding, check));

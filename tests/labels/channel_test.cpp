@@ -4,8 +4,11 @@
 #include "labels/TemplateLabel.h"
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
@@ -140,6 +143,44 @@ TEST_F(Channel, FileIsTruncatedAndLinesEndWithCrLf) {
   canal->close();
   EXPECT_EQ(read(ports / "f.txt"), "a\xE7"
                                    "a\xED \x80\r\n??\r\n");
+}
+
+// A named pipe as a label port: with no reader the print fails at once with the port's words
+// (mapped under [ports], or a stored name in the file-port folder), instead of waiting for a
+// reader; a reader that leaves fails the next write with an error, never a signal that would
+// end the plant's program.
+TEST_F(Channel, ANamedPipePortNeverHoldsOrKillsTheStation) {
+  const auto fifo = ports / "fila";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  useSettings("[ports]\nTSPRN = " + fifo.string() + "\n");
+  templateLayout(1, "SELECT 'A1' AS L FROM dual", "^XA<<L>>^XZ");
+  for (const std::string porta : {"TSPRN", "fila"}) {
+    SCOPED_TRACE(porta);
+    try {
+      OutputChannel::open(porta, Encoding::Ansi, PortOrigin::Stored);
+      ADD_FAILURE() << "opened without a reader";
+    } catch (const ChannelError& e) {
+      EXPECT_EQ(std::string(e.what()), "Não foi possível usar a porta " + porta + " da impressora: " + fifo.string() +
+                                           ": ninguém lê esta porta (pipe sem leitor)");
+    }
+    TParametrosEtiquetaList nenhum;
+    EXPECT_THROW(nenhum.ImprimirLayout(*db, porta, 1), std::runtime_error);
+  }
+
+  const int leitor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(leitor, 0);
+  auto canal = OutputChannel::open("fila", Encoding::Ansi, PortOrigin::Stored);
+  canal->writeLine("antes");
+  ::close(leitor);
+  try {
+    canal->writeLine("depois");
+    ADD_FAILURE() << "wrote to a pipe without a reader";
+  } catch (const ChannelError& e) {
+    EXPECT_NE(std::string(e.what()).find("o leitor da porta a fechou"), std::string::npos) << e.what();
+  }
+  sigset_t pendentes;
+  ::sigpending(&pendentes);
+  EXPECT_EQ(sigismember(&pendentes, SIGPIPE), 0) << "a SIGPIPE was left pending";
 }
 
 // The default printer through a private printing service with a capture queue. Needs root to
