@@ -333,16 +333,53 @@ private:
   bool etiqueta_ = false;
 };
 
+// One connection to the printing service with a deadline over all its requests: a service that
+// accepts connections and never answers fails the label instead of freezing it for libcups' own
+// minute per request (a listing of printers is several requests, each retried once).
+class ConexaoCups {
+public:
+  explicit ConexaoCups(int ms)
+      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ms, nullptr)) {
+    if (http_ != nullptr) {
+      prazo(ms);
+      // Every wait is cut in short slices, each asking whether the deadline has passed.
+      httpSetTimeout(http_, 0.1, continua, this);
+    }
+  }
+  ~ConexaoCups() {
+    if (http_ != nullptr) httpClose(http_);
+  }
+  ConexaoCups(const ConexaoCups&) = delete;
+  ConexaoCups& operator=(const ConexaoCups&) = delete;
+  http_t* get() const { return http_; }
+  void prazo(int ms) { limite_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms); }
+
+private:
+  static int continua(http_t*, void* self) {
+    return std::chrono::steady_clock::now() < static_cast<ConexaoCups*>(self)->limite_ ? 1 : 0;
+  }
+
+  http_t* http_;
+  std::chrono::steady_clock::time_point limite_;
+};
+
 // One plain-text job on the default printer. The lines are gathered and handed over when the
-// channel closes, so a failed print never leaves half a job in the queue.
+// channel closes, so a failed print never leaves half a job in the queue. The service's list of
+// printers must come within the printer's answer time (kStatusTimeoutMs); each step of the job
+// within the write time-out.
 class CupsChannel final : public OutputChannel {
 public:
-  CupsChannel(const std::string& porta, Encoding encoding, StatusCheck check) : OutputChannel(porta, encoding) {
+  CupsChannel(const std::string& porta, Encoding encoding, StatusCheck check)
+      : OutputChannel(porta, encoding), http_(kStatusTimeoutMs) {
+    const SemSigpipe semSinal;
+    if (http_.get() == nullptr) fail(fmt::format("serviço de impressão inacessível ({})", cupsLastErrorString()));
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = cupsGetDests2(http_.get(), &dests);
     cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests);
     if (dest == nullptr) {
       cupsFreeDests(count, dests);
+      if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        fail(fmt::format("o serviço de impressão não respondeu ({})", cupsLastErrorString()));
       fail("nenhuma impressora padrão");
     }
     printer_ = dest->name;
@@ -352,16 +389,18 @@ public:
   void close() override {
     if (closed_) return;
     closed_ = true;
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, printer_.c_str(), "pcr1", 0, nullptr);
+    const SemSigpipe semSinal;
+    http_.prazo(kConnectTimeoutMs);
+    http_t* http = http_.get();
+    const int job = cupsCreateJob(http, printer_.c_str(), "pcr1", 0, nullptr);
     if (job == 0) fail(cupsLastErrorString());
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer_.c_str(), job, "pcr1", CUPS_FORMAT_TEXT, 1) !=
-        HTTP_STATUS_CONTINUE)
+    if (cupsStartDocument(http, printer_.c_str(), job, "pcr1", CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE)
       fail(cupsLastErrorString());
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, text_.data(), text_.size()) != HTTP_STATUS_CONTINUE) {
-      cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str());
+    if (cupsWriteRequestData(http, text_.data(), text_.size()) != HTTP_STATUS_CONTINUE) {
+      cupsFinishDocument(http, printer_.c_str());
       fail(cupsLastErrorString());
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str()) != IPP_STATUS_OK) fail(cupsLastErrorString());
+    if (cupsFinishDocument(http, printer_.c_str()) != IPP_STATUS_OK) fail(cupsLastErrorString());
   }
 
 protected:
@@ -384,6 +423,7 @@ private:
                         aceita == nullptr || std::strcmp(aceita, "false") != 0);
   }
 
+  ConexaoCups http_;
   std::string printer_;
   std::string text_;
   bool closed_ = false;
