@@ -14,6 +14,7 @@
 #include "labels/LayoutPreview.h"
 #include "labels/OutputChannel.h"
 #include "labels/PngWriter.h"
+#include "labels/PrazoDoLayout.h"
 #include "labels/SetarDataUtilizacao.h"
 #include "peripherals/ReaderPort.h"
 #include "peripherals/SerialPort.h"
@@ -376,20 +377,27 @@ void layout(Checks& checks, database::Connection& c, const std::string& qual, co
   }
   std::vector<std::string> colunas;
   try {
-    labels::ExigeConsulta(c, sql, id.asFloat());
-    Query dados(c, sql);
-    std::vector<std::string> estranhos;
-    for (const auto& p : dados.parameterNames())
-      if (std::none_of(kParametrosEtiqueta.begin(), kParametrosEtiqueta.end(),
-                       [&](std::string_view k) { return upper(p) == k; }))
-        estranhos.push_back(":" + p);
-    if (!estranhos.empty()) {
-      checks.fail(what, fmt::format("the data statement uses {}, which the station does not bind: use only "
-                                    ":ID_REGISTRO_ABATE, :CRACHA, :DATA_ABATE and :EMPRESA in SQL of {}",
-                                    joined(estranhos), onde));
-      return;
-    }
-    colunas = colunasDoComando(c, sql);
+    // Under the print's deadline: a statement that never ends fails its line, not the check.
+    const labels::ComPrazo prazo(id.asFloat());
+    bool estranho = false;
+    prazo.executa([&] {
+      labels::ExigeConsulta(c, sql, id.asFloat());
+      Query dados(c, sql);
+      std::vector<std::string> estranhos;
+      for (const auto& p : dados.parameterNames())
+        if (std::none_of(kParametrosEtiqueta.begin(), kParametrosEtiqueta.end(),
+                         [&](std::string_view k) { return upper(p) == k; }))
+          estranhos.push_back(":" + p);
+      if (!estranhos.empty()) {
+        checks.fail(what, fmt::format("the data statement uses {}, which the station does not bind: use only "
+                                      ":ID_REGISTRO_ABATE, :CRACHA, :DATA_ABATE and :EMPRESA in SQL of {}",
+                                      joined(estranhos), onde));
+        estranho = true;
+        return;
+      }
+      colunas = colunasDoComando(c, sql);
+    });
+    if (estranho) return;
   } catch (const std::exception& e) {
     checks.fail(what, fmt::format("the data statement fails ({}): correct SQL of {}", e.what(), onde));
     return;

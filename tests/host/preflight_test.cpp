@@ -193,6 +193,10 @@ TEST_F(PreflightTest, EachBrokenPartFailsWithItsLine) {
        "UPDATE VORTA_VEN.LAYOUT_EXP SET SQL = 'DELETE FROM VORTA_PEC.REGISTRO_ABATE' WHERE "
        "ID_LAYOUT_EXP = 2",
        "FAIL leather label layout 2 — the data statement fails", "única consulta"},
+      {"endless statement",
+       "UPDATE VORTA_VEN.LAYOUT_EXP SET SQL = 'WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R) "
+       "SELECT N FROM R WHERE N < 0' WHERE ID_LAYOUT_EXP = 1",
+       "FAIL identification label layout 1 — the data statement fails", "excedeu o tempo de 1 s"},
       {"placeholder",
        "UPDATE VORTA_VEN.LAYOUT_EXP SET LAYOUT_ETIQUETA = '^XA^FD<<PESO>> <<UNICODE brinco>>^XZ' "
        "WHERE ID_LAYOUT_EXP = 1",
@@ -220,7 +224,8 @@ TEST_F(PreflightTest, EachBrokenPartFailsWithItsLine) {
     SCOPED_TRACE(c.name);
     makePlant();
     // COM9 is a device that is not there.
-    useSettings(settingsText + "\n[ports]\nCOM9 = " + (dir / "no-such-tty").string() + "\n");
+    useSettings(settingsText + "\n[ports]\nCOM9 = " + (dir / "no-such-tty").string() +
+                "\n[labels]\nstatement_timeout = 1\n");
     change(c.sql);
     const auto report = check();
     const std::string out = text(report);
