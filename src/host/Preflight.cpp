@@ -28,8 +28,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace pcr1::host {
 
@@ -473,6 +476,19 @@ labels::TParametrosEtiquetaList parametrosDaPrevia(database::Connection& c, int 
   return lista;
 }
 
+// Why the preview folder may not take pictures, if it may not: anyone could plant or swap names
+// in a folder every user may write to that does not keep each user's names their own (no sticky
+// bit).
+std::optional<std::string> pastaAlheia(const std::filesystem::path& pasta) {
+  struct stat st {};
+  if (::stat(pasta.c_str(), &st) != 0) return fmt::format("{}: {}", pasta.string(), std::strerror(errno));
+  if ((st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0)
+    return fmt::format("{} may be written by every user and has no sticky bit: choose a folder of the station's user, "
+                       "or take the others' write access away (chmod o-w {})",
+                       pasta.string(), pasta.string());
+  return std::nullopt;
+}
+
 // The preview runs the layout engine as a print does and writes nothing: the check's connection
 // stays read-only throughout.
 void previa(Checks& checks, database::Connection& c, const station::TParametros& estacao, const std::string& qual,
@@ -482,6 +498,10 @@ void previa(Checks& checks, database::Connection& c, const station::TParametros&
   const auto arquivo = pasta / fmt::format("{}-{}.png", qual.substr(0, qual.find(' ')), n);
   try {
     std::filesystem::create_directories(pasta);
+    if (const auto porque = pastaAlheia(pasta)) {
+      checks.fail(what, *porque);
+      return;
+    }
     bool comRegistro = false;
     const auto parametros = parametrosDaPrevia(c, database::EmpresaAtual(c), estacao, comRegistro);
     const labels::LayoutPreview p = labels::PreviewLayout(c, id.asFloat(), parametros);

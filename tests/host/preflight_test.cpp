@@ -160,6 +160,36 @@ TEST_F(PreflightTest, PreviewDirDrawsEachLabelLayoutWithoutPrintingOrWriting) {
       << out;
 }
 
+// Another user's links under the pictures' names are replaced, never followed: the file one
+// points at keeps its bytes, the missing one another points at is not created. A folder every
+// user may write to fails unless it has the sticky bit.
+TEST_F(PreflightTest, PreviewDirNeverFollowsPlantedLinks) {
+  const fs::path previews = dir / "previews", alvo = dir / "alvo.txt", ausente = dir / "ausente.png";
+  fs::create_directories(previews);
+  std::ofstream(alvo) << "x";
+  fs::create_symlink(alvo, previews / "identification-1.png");
+  fs::create_symlink(ausente, previews / "leather-2.png");
+  auto report = check(true, previews);
+  EXPECT_TRUE(report.passed()) << text(report);
+  EXPECT_EQ(readFile(alvo), "x");
+  EXPECT_FALSE(fs::exists(ausente));
+  for (const char* nome : {"identification-1.png", "leather-2.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(previews / nome))) << nome;
+    EXPECT_EQ(readFile(previews / nome).substr(1, 3), "PNG") << nome;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(previews), fs::directory_iterator()), 2)
+      << "a temporary file was left";
+
+  fs::permissions(previews, fs::perms::all);
+  report = check(true, previews);
+  EXPECT_NE(text(report).find("FAIL preview of identification label layout 1 — " + previews.string() +
+                              " may be written by every user and has no sticky bit"),
+            std::string::npos)
+      << text(report);
+  fs::permissions(previews, fs::perms::all | fs::perms::sticky_bit);
+  EXPECT_TRUE(check(true, previews).passed());
+}
+
 // The preview binds the badge as the confirmation's print binds it: the badge read, which is the
 // stored one, except at a point that identifies by label, where no badge is read (the stored one
 // is the sequence) and the print binds an empty text. The layout here prints only when the bound
