@@ -326,7 +326,14 @@ void impressora(Checks& checks, const std::string& qual, const std::string& colu
     checks.ok(estado.detalhe.empty() ? what : what + " (" + estado.detalhe + ")");
   } catch (const std::exception& e) {
     std::string fix;
-    if (porta == "TSPRN")
+    const auto& mapa = labels::LabelSettings::load().portMap;
+    const auto mapeada = mapa.find(upper(porta));
+    if (mapeada != mapa.end())
+      // Mapped already: what is wrong is the file or device it names.
+      fix = fmt::format("{} is mapped under [ports] in pcr1.conf to {}: start what reads it (the printer, or the "
+                        "program behind a named pipe), correct the mapping, or give the station's user write access",
+                        upper(porta), mapeada->second);
+    else if (porta == "TSPRN")
       fix = "make the label printer the default printer (lpoptions -d QUEUE), or map TSPRN under [ports] in pcr1.conf";
     else if (porta.rfind("tcp://", 0) == 0)
       fix = "switch the network printer on and check its address and port";

@@ -50,6 +50,8 @@ int deviceNumber(const std::string& name, std::string_view prefix) {
 
 bool isTcp(const std::string& porta) { return porta.rfind("tcp://", 0) == 0; }
 
+constexpr const char* kPipeSemLeitor = "ninguém lê esta porta (pipe sem leitor)";
+
 class FileChannel final : public OutputChannel {
 public:
   FileChannel(const std::string& porta, Encoding encoding, const std::string& path, bool semLinks)
@@ -59,7 +61,7 @@ public:
     fd_ = ::open(path.c_str(),
                  O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (semLinks ? O_NOFOLLOW : 0), 0666);
     if (fd_ < 0 && semLinks && errno == ELOOP) fail("link simbólico na pasta de portas recusado");
-    if (fd_ < 0 && errno == ENXIO) fail(fmt::format("{}: ninguém lê esta porta (pipe sem leitor)", path));
+    if (fd_ < 0 && errno == ENXIO) fail(fmt::format("{}: {}", path, kPipeSemLeitor));
     if (fd_ < 0) fail(std::strerror(errno));
     if (::isatty(fd_) == 1) {
       // A printer's serial line does not wait for the modem's carrier.
@@ -522,6 +524,7 @@ EstadoImpressora ProbePort(const std::string& porta, PortOrigin origin, ProbeQue
   }
   // Non-blocking: a serial line without carrier must not hold the check.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENXIO && fs::is_fifo(path, ec)) refuse(fmt::format("{}: {}", path, kPipeSemLeitor));
   if (fd < 0) refuse(fmt::format("{}: {}", path, std::strerror(errno)));
   ::close(fd);
   return {};

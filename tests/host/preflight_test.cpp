@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Fontconfig keeps its first lookup's configuration for the life of the process; the previews of
@@ -158,6 +159,22 @@ TEST_F(PreflightTest, PreviewDirDrawsEachLabelLayoutWithoutPrintingOrWriting) {
                      "correct the layout 1"),
             std::string::npos)
       << out;
+}
+
+// A port mapped under [ports] to a named pipe nobody reads: the line says what is wrong with the
+// pipe, and does not advise mapping the port it maps.
+TEST_F(PreflightTest, APipePortWithoutReaderIsNamedAsSuch) {
+  ASSERT_EQ(::mkfifo((dir / "printer" / "TSPRN.txt").c_str(), 0600), 0);
+  const auto report = check(true);
+  const std::string out = text(report);
+  EXPECT_FALSE(report.passed()) << out;
+  const auto at = out.find("FAIL identification label printer port TSPRN");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string linha = out.substr(at, out.find('\n', at) - at);
+  EXPECT_NE(linha.find("ninguém lê esta porta (pipe sem leitor)"), std::string::npos) << linha;
+  EXPECT_NE(linha.find("is mapped under [ports] in pcr1.conf to " + (dir / "printer").string()), std::string::npos)
+      << linha;
+  EXPECT_EQ(linha.find("lpoptions"), std::string::npos) << linha;
 }
 
 // Another user's links under the pictures' names are replaced, never followed: the file one
