@@ -89,9 +89,10 @@ public:
 
 protected:
   void write(std::string_view bytes) override {
-    // Each write has the network printer's write time-out: a reader that stopped reading, or a
-    // line held by flow control, fails the print instead of holding the station.
-    const auto prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    // The network printer's write time-out, counted from the last progress: a reader that
+    // stopped reading, or a line held by flow control, fails the print instead of holding the
+    // station, and a slow device that keeps taking bytes is not cut off.
+    auto prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
     while (!bytes.empty()) {
       ssize_t n = 0;
       {
@@ -106,6 +107,7 @@ protected:
       if (n < 0 && errno == EPIPE) fail("o leitor da porta a fechou antes de receber a etiqueta");
       if (n <= 0) fail(std::strerror(errno));
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
     }
   }
 

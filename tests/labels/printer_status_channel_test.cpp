@@ -110,8 +110,12 @@ TEST_F(PrinterStatus, APrinterThatHangsUpAfterTheQueryFailsTheLabel) {
       SCOPED_TRACE(layout == 1 ? "template" : "positional");
       const std::string falha = print(layout, printer.address());
       EXPECT_NE(falha, "");
+      // Seen closed before the label is written, or answering the label with a reset when the
+      // close comes while it is on its way.
       if (layout == 2) {
-        EXPECT_NE(falha.find("a impressora fechou a conexão"), std::string::npos) << falha;
+        EXPECT_TRUE(falha.find("a impressora fechou a conexão") != std::string::npos ||
+                    falha.find("a etiqueta não chegou à impressora") != std::string::npos)
+            << falha;
       }
       const auto connection = printer.next();
       EXPECT_EQ(connection.queries, 1);
