@@ -7,8 +7,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <thread>
@@ -181,6 +183,34 @@ TEST_F(Channel, ANamedPipePortNeverHoldsOrKillsTheStation) {
   sigset_t pendentes;
   ::sigpending(&pendentes);
   EXPECT_EQ(sigismember(&pendentes, SIGPIPE), 0) << "a SIGPIPE was left pending";
+}
+
+// A serial printer port (a pseudo-terminal here): opened without waiting for carrier, set not to
+// wait for it (CLOCAL), and the label reaches the line.
+TEST_F(Channel, ASerialPortTakesTheLabelWithoutWaitingForCarrier) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string linha = ::ptsname(master);
+  useSettings("[ports]\nCOM7 = " + linha + "\n");
+  auto canal = OutputChannel::open("COM7", Encoding::Ansi, PortOrigin::Stored);
+  canal->writeLine("ETQ");
+  canal->close();
+  std::string got;
+  char buf[64];
+  for (pollfd p{master, POLLIN, 0}; got.find('\n') == std::string::npos && ::poll(&p, 1, 2000) > 0;) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(got.substr(0, 3), "ETQ");
+  const int fd = ::open(linha.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  termios t{};
+  ASSERT_EQ(::tcgetattr(fd, &t), 0);
+  EXPECT_NE(t.c_cflag & CLOCAL, 0U);
+  ::close(fd);
+  ::close(master);
 }
 
 // The default printer through a private printing service with a capture queue. Needs root to
