@@ -15,6 +15,7 @@
 #include "labels/LayoutPreview.h"
 #include "labels/OutputChannel.h"
 #include "labels/PngWriter.h"
+#include "labels/PrazoDoLayout.h"
 #include "labels/SetarDataUtilizacao.h"
 #include "peripherals/ReaderPort.h"
 #include "peripherals/SerialPort.h"
@@ -28,8 +29,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace pcr1::host {
 
@@ -323,7 +327,14 @@ void impressora(Checks& checks, const std::string& qual, const std::string& colu
     checks.ok(estado.detalhe.empty() ? what : what + " (" + estado.detalhe + ")");
   } catch (const std::exception& e) {
     std::string fix;
-    if (porta == "TSPRN")
+    const auto& mapa = labels::LabelSettings::load().portMap;
+    const auto mapeada = mapa.find(upper(porta));
+    if (mapeada != mapa.end())
+      // Mapped already: what is wrong is the file or device it names.
+      fix = fmt::format("{} is mapped under [ports] in pcr1.conf to {}: start what reads it (the printer, or the "
+                        "program behind a named pipe), correct the mapping, or give the station's user write access",
+                        upper(porta), mapeada->second);
+    else if (porta == "TSPRN")
       fix = "make the label printer the default printer (lpoptions -d QUEUE), or map TSPRN under [ports] in pcr1.conf";
     else if (porta.rfind("tcp://", 0) == 0)
       fix = "switch the network printer on and check its address and port";
@@ -396,26 +407,31 @@ void layout(Checks& checks, database::Connection& c, const std::string& qual, co
   }
   std::vector<std::string> colunas;
   try {
-    labels::ExigeConsulta(c, sql, id.asFloat());
-    Query dados(c, sql);
-    std::vector<std::string> estranhos;
-    for (const auto& p : dados.parameterNames())
-      if (std::none_of(kParametrosEtiqueta.begin(), kParametrosEtiqueta.end(),
-                       [&](std::string_view k) { return upper(p) == k; }))
-        estranhos.push_back(":" + p);
-    if (!estranhos.empty()) {
-      checks.fail(what, fmt::format("the data statement uses {}, which the station does not bind: use only "
-                                    ":ID_REGISTRO_ABATE, :CRACHA, :DATA_ABATE and :EMPRESA in SQL of {}",
-                                    joined(estranhos), onde));
-      return;
-    }
-    colunas = colunasDoComando(c, sql);
-    // As a print runs it: with the newest registration's values, in a transaction rolled back.
+    // Under the print's deadline: a statement that never ends fails its line, not the check.
+    const labels::ComPrazo prazo(id.asFloat());
+    bool estranho = false;
     std::vector<database::plant::StoredStatementCheck> comValores;
-    {
+    prazo.executa([&] {
+      labels::ExigeConsulta(c, sql, id.asFloat());
+      Query dados(c, sql);
+      std::vector<std::string> estranhos;
+      for (const auto& p : dados.parameterNames())
+        if (std::none_of(kParametrosEtiqueta.begin(), kParametrosEtiqueta.end(),
+                         [&](std::string_view k) { return upper(p) == k; }))
+          estranhos.push_back(":" + p);
+      if (!estranhos.empty()) {
+        checks.fail(what, fmt::format("the data statement uses {}, which the station does not bind: use only "
+                                      ":ID_REGISTRO_ABATE, :CRACHA, :DATA_ABATE and :EMPRESA in SQL of {}",
+                                      joined(estranhos), onde));
+        estranho = true;
+        return;
+      }
+      colunas = colunasDoComando(c, sql);
+      // As a print runs it: with the newest registration's values, in a transaction rolled back.
       const EscritaDesfeita escrita(c);
       comValores = database::plant::checkStoredStatements(c, {id.asFloat()});
-    }
+    });
+    if (estranho) return;
     if (!comValores.empty() && !comValores.front().ok) {
       checks.fail(what, fmt::format("the data statement fails with the newest registration's values ({}: {}): "
                                     "correct SQL of {}",
@@ -497,6 +513,19 @@ labels::TParametrosEtiquetaList parametrosDaPrevia(database::Connection& c, int 
   return lista;
 }
 
+// Why the preview folder may not take pictures, if it may not: anyone could plant or swap names
+// in a folder every user may write to that does not keep each user's names their own (no sticky
+// bit).
+std::optional<std::string> pastaAlheia(const std::filesystem::path& pasta) {
+  struct stat st {};
+  if (::stat(pasta.c_str(), &st) != 0) return fmt::format("{}: {}", pasta.string(), std::strerror(errno));
+  if ((st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0)
+    return fmt::format("{} may be written by every user and has no sticky bit: choose a folder of the station's user, "
+                       "or take the others' write access away (chmod o-w {})",
+                       pasta.string(), pasta.string());
+  return std::nullopt;
+}
+
 // The preview runs the layout engine as a print does and writes nothing: the check's connection
 // stays read-only throughout.
 void previa(Checks& checks, database::Connection& c, const station::TParametros& estacao, const std::string& qual,
@@ -506,6 +535,10 @@ void previa(Checks& checks, database::Connection& c, const station::TParametros&
   const auto arquivo = pasta / fmt::format("{}-{}.png", qual.substr(0, qual.find(' ')), n);
   try {
     std::filesystem::create_directories(pasta);
+    if (const auto porque = pastaAlheia(pasta)) {
+      checks.fail(what, *porque);
+      return;
+    }
     bool comRegistro = false;
     const auto parametros = parametrosDaPrevia(c, database::EmpresaAtual(c), estacao, comRegistro);
     const labels::LayoutPreview p = labels::PreviewLayout(c, id.asFloat(), parametros);

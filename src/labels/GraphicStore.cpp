@@ -139,6 +139,11 @@ long long sizeParam(const PrinterCommand& command, std::string_view text, const 
 
 } // namespace
 
+long long HexGraphicBytes(long long total, long long perRow) {
+  if (total <= 0 || perRow <= 0) return 0;
+  return perRow * 8 * ((total + perRow - 1) / perRow) * 4; // one ARGB pixel per dot
+}
+
 QImage DecodeHexGraphic(const PrinterCommand& command, std::string_view data, long long total, long long perRow) {
   if (total > kMaxGraphicBytes || perRow > kMaxBytesPerRow || total <= 0 || perRow <= 0)
     throw LabelRenderError(command.label(), command.offset, "graphic size beyond what a label holds");
@@ -147,6 +152,14 @@ QImage DecodeHexGraphic(const PrinterCommand& command, std::string_view data, lo
   const QByteArray bytes =
       head == ":Z64:" || head == ":B64:" ? fromBase64(command, data, total) : fromHex(command, data, total, perRow);
   return toImage(bytes, total, perRow);
+}
+
+void GraphicStore::charge(const std::string& command, std::size_t offset, long long bytes) {
+  spent_ += std::max(0LL, bytes);
+  if (spent_ > budget_)
+    throw LabelRenderError(command, offset,
+                           "the preview's pictures need more than " + std::to_string(budget_ / kMiB) +
+                               " MiB ([labels] preview_memory_mib): no preview");
 }
 
 std::string GraphicStore::key(std::string_view name, std::string_view extension) {
@@ -165,6 +178,7 @@ bool GraphicStore::download(const PrinterCommand& command) {
       throw LabelRenderError(command.label(), command.offset, "expected NAME,TOTAL,PER-ROW,DATA");
     const long long total = sizeParam(command, p[1], "total bytes");
     const long long perRow = sizeParam(command, p[2], "bytes per row");
+    charge(command.label(), command.offset, HexGraphicBytes(total, perRow));
     store(key(p[0]), DecodeHexGraphic(command, p[3], total, perRow));
     return true;
   }
@@ -177,7 +191,9 @@ bool GraphicStore::download(const PrinterCommand& command) {
     const char extension = LetterParam(p[2], 'G');
     const long long total = sizeParam(command, p[3], "total bytes");
     if (extension == 'G' && format == 'A') {
-      store(key(p[0]), DecodeHexGraphic(command, p[5], total, sizeParam(command, p[4], "bytes per row")));
+      const long long perRow = sizeParam(command, p[4], "bytes per row");
+      charge(command.label(), command.offset, HexGraphicBytes(total, perRow));
+      store(key(p[0]), DecodeHexGraphic(command, p[5], total, perRow));
       return true;
     }
     if (extension == 'P' && (format == 'A' || format == 'B')) {
@@ -191,6 +207,8 @@ bool GraphicStore::download(const PrinterCommand& command) {
       QImage image;
       if (!image.loadFromData(png, "PNG"))
         throw LabelRenderError(command.label(), command.offset, "the PNG picture cannot be read");
+      // The picture as read and its dots.
+      charge(command.label(), command.offset, 2 * static_cast<long long>(image.sizeInBytes()));
       // Dark pixels print; the rest is no dot.
       QImage dots(image.size(), QImage::Format_ARGB32);
       dots.fill(Qt::transparent);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +17,17 @@ struct PrinterCommand;
 
 class GraphicStore {
 public:
+  // `budgetBytes`: what the pictures of one preview may take together (see charge).
+  explicit GraphicStore(long long budgetBytes = kDefaultBudgetBytes) : budget_(budgetBytes) {}
+
+  static constexpr long long kMiB = 1024LL * 1024;
+  static constexpr long long kDefaultBudgetBytes = 512 * kMiB;
+
+  // Counts `bytes` of a picture about to be made (a decoded graphic, a label's canvas) against the
+  // budget of the preview this store belongs to; past it raises LabelRenderError naming the
+  // command, before the picture is made. Every picture counts, also one that replaces another.
+  void charge(const std::string& command, std::size_t offset, long long bytes);
+
   // A download command (~DG, ~DY), decoded and stored. Raises LabelRenderError when the data
   // is malformed; returns false (nothing stored) for a kind of download the preview cannot draw.
   bool download(const PrinterCommand& command);
@@ -33,7 +45,12 @@ public:
 
 private:
   std::map<std::string, QImage> images_;
+  long long budget_;
+  long long spent_ = 0;
 };
+
+// The bytes DecodeHexGraphic's picture takes for `total` bytes in rows of `perRow`.
+long long HexGraphicBytes(long long total, long long perRow);
 
 // A picture in the printer's hexadecimal form (with its run-length letters, ',' '!' ':' and the
 // ":B64:" / ":Z64:" encodings), `total` bytes in rows of `perRow` bytes. Raises LabelRenderError

@@ -476,8 +476,10 @@ private:
         // ^GFA,binary bytes,total bytes,bytes per row,data
         const auto g = SplitParams(c.params, 5);
         if (g.size() < 5) throw LabelRenderError(c.label(), c.offset, "expected A,BYTES,TOTAL,PER-ROW,DATA");
-        image =
-            DecodeHexGraphic(c, g[4], NumberParam(c, g[2], 0, 0, 8 * 1024 * 1024), NumberParam(c, g[3], 0, 0, 4000));
+        const long long total = NumberParam(c, g[2], 0, 0, 8 * 1024 * 1024);
+        const long long perRow = NumberParam(c, g[3], 0, 0, 4000);
+        store_.charge(c.label(), c.offset, HexGraphicBytes(total, perRow));
+        image = DecodeHexGraphic(c, g[4], total, perRow);
       } else {
         const std::string name(at(0));
         image = store_.find(name);
@@ -531,6 +533,8 @@ private:
     if (w > maxW || h > maxH) note("label cut to the preview's largest size");
     w = std::clamp(w, 1, maxW);
     h = std::clamp(h, 1, maxH);
+    // The canvas, and its place in the picture of all the labels.
+    store_.charge("^XA", labelOffset_, 2LL * w * h);
     QImage image(w, h, QImage::Format_Grayscale8);
     image.fill(255);
     QPainter p(&image);

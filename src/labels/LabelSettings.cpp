@@ -24,6 +24,11 @@ int onEntry(void* user, const char* section, const char* name, const char* value
     if (fim != value && *fim == '\0' && segundos >= 1 && segundos <= 600)
       s.statementTimeoutSeconds = static_cast<int>(segundos);
   }
+  if (strcasecmp(name, "preview_memory_mib") == 0) {
+    char* fim = nullptr;
+    const long long mib = std::strtoll(value, &fim, 10);
+    if (fim != value && *fim == '\0' && mib >= 1 && mib <= 65536) s.previewMemoryMiB = mib;
+  }
   if (strcasecmp(name, "host_status_ports") == 0) {
     std::string atual;
     for (const char* c = value;; ++c) {
@@ -58,6 +63,7 @@ LabelSettings LabelSettings::load() {
     s.filePortFolder = doArquivo.filePortFolder;
     s.statementTimeoutSeconds = doArquivo.statementTimeoutSeconds;
     s.hostStatusPorts = doArquivo.hostStatusPorts;
+    s.previewMemoryMiB = doArquivo.previewMemoryMiB;
   }
   return s;
 }

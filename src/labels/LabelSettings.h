@@ -23,6 +23,10 @@ struct LabelSettings {
   // query, separated by commas or blanks. Only these are asked before a label: a printer that
   // does not know the query prints it as text, and one that ignores it costs the wait.
   std::vector<std::string> hostStatusPorts;
+  // [labels] preview_memory_mib: the pictures one preview may decode and draw (graphics, label
+  // canvases and the picture of them all), in MiB; past it the preview fails instead of taking
+  // the machine's memory.
+  long long previewMemoryMiB = 512;
 
   // Whether the plant lists the port among the printers that answer the host-status query
   // (compared without regard to case, as host names are).

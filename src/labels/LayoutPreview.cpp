@@ -6,6 +6,7 @@
 #include "database/SharedHelpers.h"
 #include "labels/Ansi.h"
 #include "labels/ImprimirLayoutPosicional.h"
+#include "labels/LabelSettings.h"
 #include "labels/PaintingApplication.h"
 #include "labels/PngWriter.h"
 #include "labels/PortCapture.h"
@@ -101,7 +102,7 @@ LayoutPreview PreviewLayout(database::Connection& connection, double idLayoutExp
                               .value_or("");
   if (std::all_of(sql.begin(), sql.end(), [](unsigned char c) { return c <= ' '; }))
     throw std::runtime_error("O campo Comando SQL do Layout Etiqueta (" + n + ") está vazio. Por favor verifique.");
-  GraphicStore store;
+  GraphicStore store(LabelSettings::load().previewMemoryMiB * GraphicStore::kMiB);
   carregaGraficos(connection, idLayoutExp, store, out.rendered);
 
   {

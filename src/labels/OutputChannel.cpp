@@ -3,7 +3,9 @@
 #include "labels/Ansi.h"
 #include "labels/EstadoFilaCups.h"
 #include "labels/LabelSettings.h"
+#include "labels/PortCapture.h"
 #include "labels/RespostaHostStatus.h"
+#include "labels/SemSigpipe.h"
 
 #include <cctype>
 #include <cerrno>
@@ -11,10 +13,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include <cups/cups.h>
@@ -44,35 +50,97 @@ int deviceNumber(const std::string& name, std::string_view prefix) {
 
 bool isTcp(const std::string& porta) { return porta.rfind("tcp://", 0) == 0; }
 
+constexpr const char* kPipeSemLeitor = "ninguém lê esta porta (pipe sem leitor)";
+
 class FileChannel final : public OutputChannel {
 public:
   FileChannel(const std::string& porta, Encoding encoding, const std::string& path, bool semLinks)
       : OutputChannel(porta, encoding) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | (semLinks ? O_NOFOLLOW : 0), 0666);
+    // Non-blocking, as the probe opens ports: a pipe without a reader fails at once instead of
+    // waiting for one, and a serial line without carrier opens.
+    fd_ = ::open(path.c_str(),
+                 O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (semLinks ? O_NOFOLLOW : 0), 0666);
     if (fd_ < 0 && semLinks && errno == ELOOP) fail("link simbólico na pasta de portas recusado");
+    if (fd_ < 0 && errno == ENXIO) fail(fmt::format("{}: {}", path, kPipeSemLeitor));
     if (fd_ < 0) fail(std::strerror(errno));
+    if (::isatty(fd_) == 1) {
+      // A printer's serial line does not wait for the modem's carrier.
+      termios t{};
+      if (::tcgetattr(fd_, &t) == 0) {
+        t.c_cflag |= CLOCAL;
+        ::tcsetattr(fd_, TCSANOW, &t);
+      }
+      tty_ = true;
+    }
   }
   ~FileChannel() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+      if (tty_) ::tcflush(fd_, TCOFLUSH); // the close never waits for a line that does not drain
+      ::close(fd_);
+    }
   }
   void close() override {
     const int fd = fd_;
+    if (fd < 0) return;
+    if (tty_) esperaEsvaziar();
     fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0) fail(std::strerror(errno));
+    if (::close(fd) != 0) fail(std::strerror(errno));
   }
 
 protected:
   void write(std::string_view bytes) override {
+    // The network printer's write time-out, counted from the last progress: a reader that
+    // stopped reading, or a line held by flow control, fails the print instead of holding the
+    // station, and a slow device that keeps taking bytes is not cut off.
+    auto prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
     while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      ssize_t n = 0;
+      {
+        const SemSigpipe semSinal; // a pipe whose reader left fails the print, not the program
+        n = ::write(fd_, bytes.data(), bytes.size());
+      }
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        aguarda(prazo, POLLOUT);
+        continue;
+      }
+      if (n < 0 && errno == EPIPE) fail("o leitor da porta a fechou antes de receber a etiqueta");
       if (n <= 0) fail(std::strerror(errno));
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
     }
   }
 
 private:
+  void aguarda(std::chrono::steady_clock::time_point prazo, short evento) const {
+    using namespace std::chrono;
+    for (;;) {
+      const auto falta = duration_cast<milliseconds>(prazo - steady_clock::now()).count();
+      if (falta <= 0) fail(fmt::format("a porta não recebeu a etiqueta em {} s", kConnectTimeoutMs / 1000));
+      pollfd p{fd_, evento, 0};
+      const int r = ::poll(&p, 1, static_cast<int>(falta));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) fail(std::strerror(errno));
+      if (r > 0) return;
+    }
+  }
+
+  // A serial line sends at its own pace: the label is out when its output queue is empty, within
+  // the write time-out.
+  void esperaEsvaziar() {
+    using namespace std::chrono;
+    const auto prazo = steady_clock::now() + milliseconds(kConnectTimeoutMs);
+    for (int fila = 0; ::ioctl(fd_, TIOCOUTQ, &fila) == 0 && fila > 0;) {
+      if (steady_clock::now() >= prazo) {
+        ::tcflush(fd_, TCOFLUSH);
+        fail(fmt::format("a porta serial não enviou a etiqueta em {} s", kConnectTimeoutMs / 1000));
+      }
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+  }
+
   int fd_ = -1;
+  bool tty_ = false;
 };
 
 class TcpChannel final : public OutputChannel {
@@ -118,16 +186,25 @@ public:
   }
   void close() override {
     const int fd = fd_;
-    fd_ = -1;
-    if (fd >= 0) {
-      ::shutdown(fd, SHUT_WR);
+    if (fd < 0) return;
+    ::shutdown(fd, SHUT_WR);
+    if (etiqueta_) {
+      // The local write only put the label in our buffer: it is printed when the printer has
+      // taken every byte, which a printer that closed or reset the connection never did.
+      confirmaEntrega();
+    } else {
       descartaRecebido(fd);
-      if (::close(fd) != 0) fail(std::strerror(errno));
     }
+    fd_ = -1;
+    if (::close(fd) != 0) fail(std::strerror(errno));
   }
 
 protected:
   void write(std::string_view bytes) override {
+    if (!consultando_) {
+      if (!etiqueta_) exigeConexaoAberta();
+      etiqueta_ = true;
+    }
     while (!bytes.empty()) {
       const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
       if (n < 0 && errno == EINTR) continue;
@@ -150,7 +227,9 @@ private:
       return;
     }
     consultou_ = true;
+    consultando_ = true;
     write(kConsultaHostStatus);
+    consultando_ = false;
     // The whole answer is under 100 bytes; more is not this answer.
     constexpr std::size_t kMaximo = 1024;
     std::string resposta;
@@ -164,7 +243,10 @@ private:
       char buf[256];
       const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
       if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-      if (n <= 0) break; // a printer that closed or failed fails the print when the label is written
+      if (n <= 0) {
+        fechou_ = true; // a printer that closed or failed fails the print when the label is written
+        break;
+      }
       resposta.append(buf, static_cast<std::size_t>(n));
     }
     if (auto estado = LeRespostaHostStatus(resposta)) {
@@ -172,6 +254,42 @@ private:
     } else if (!resposta.empty()) {
       desconhecido.detalhe = "status unknown: the answer to the host-status query could not be read";
       setEstado(desconhecido);
+    }
+  }
+
+  // A printer that closed its side (after the status query, or at once) would drop the label: it
+  // fails before a byte of it is written.
+  void exigeConexaoAberta() {
+    pollfd p{fd_, POLLRDHUP, 0};
+    if (fechou_ || (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0))
+      fail("a impressora fechou a conexão antes de receber a etiqueta");
+  }
+
+  // Waits, at most the write time-out, until the printer's TCP has acknowledged every byte and
+  // the end of the label. A printer that closed before taking them answers with a reset, which
+  // is the failure; one that closed after reading everything closed in order. Bytes it sends in
+  // the meantime are read and dropped, so its own close is not turned into a reset.
+  void confirmaEntrega() {
+    using namespace std::chrono;
+    const auto prazo = steady_clock::now() + milliseconds(kConnectTimeoutMs);
+    for (;;) {
+      int erro = 0;
+      socklen_t len = sizeof erro;
+      if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &erro, &len) == 0 && erro != 0)
+        fail(fmt::format("a etiqueta não chegou à impressora ({})", std::strerror(erro)));
+      char buf[256];
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        fail(fmt::format("a etiqueta não chegou à impressora ({})", std::strerror(errno)));
+      if (n > 0) continue;
+      int pendente = 0;
+      if (::ioctl(fd_, SIOCOUTQ, &pendente) == 0 && pendente == 0) return;
+      const auto falta = duration_cast<milliseconds>(prazo - steady_clock::now()).count();
+      if (falta <= 0)
+        fail(fmt::format("a impressora não confirmou o recebimento da etiqueta em {} s", kConnectTimeoutMs / 1000));
+      // Acknowledgements wake no poll: a short nap between looks.
+      pollfd p{fd_, POLLIN | POLLRDHUP, 0};
+      ::poll(&p, 1, static_cast<int>(std::min<long long>(falta, 5)));
     }
   }
 
@@ -211,18 +329,61 @@ private:
 
   int fd_ = -1;
   bool consultou_ = false;
+  // Writing the status query, not the label.
+  bool consultando_ = false;
+  // The printer closed or failed the connection while it was asked its status.
+  bool fechou_ = false;
+  // A byte of the label was written: the close confirms it reached the printer.
+  bool etiqueta_ = false;
+};
+
+// One connection to the printing service with a deadline over all its requests: a service that
+// accepts connections and never answers fails the label instead of freezing it for libcups' own
+// minute per request (a listing of printers is several requests, each retried once).
+class ConexaoCups {
+public:
+  explicit ConexaoCups(int ms)
+      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ms, nullptr)) {
+    if (http_ != nullptr) {
+      prazo(ms);
+      // Every wait is cut in short slices, each asking whether the deadline has passed.
+      httpSetTimeout(http_, 0.1, continua, this);
+    }
+  }
+  ~ConexaoCups() {
+    if (http_ != nullptr) httpClose(http_);
+  }
+  ConexaoCups(const ConexaoCups&) = delete;
+  ConexaoCups& operator=(const ConexaoCups&) = delete;
+  http_t* get() const { return http_; }
+  void prazo(int ms) { limite_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms); }
+
+private:
+  static int continua(http_t*, void* self) {
+    return std::chrono::steady_clock::now() < static_cast<ConexaoCups*>(self)->limite_ ? 1 : 0;
+  }
+
+  http_t* http_;
+  std::chrono::steady_clock::time_point limite_;
 };
 
 // One plain-text job on the default printer. The lines are gathered and handed over when the
-// channel closes, so a failed print never leaves half a job in the queue.
+// channel closes, so a failed print never leaves half a job in the queue. The service's list of
+// printers must come within the printer's answer time (kStatusTimeoutMs); each step of the job
+// within the write time-out.
 class CupsChannel final : public OutputChannel {
 public:
-  CupsChannel(const std::string& porta, Encoding encoding, StatusCheck check) : OutputChannel(porta, encoding) {
+  CupsChannel(const std::string& porta, Encoding encoding, StatusCheck check)
+      : OutputChannel(porta, encoding), http_(kStatusTimeoutMs) {
+    const SemSigpipe semSinal;
+    if (http_.get() == nullptr) fail(fmt::format("serviço de impressão inacessível ({})", cupsLastErrorString()));
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = cupsGetDests2(http_.get(), &dests);
     cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests);
     if (dest == nullptr) {
       cupsFreeDests(count, dests);
+      if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        fail(fmt::format("o serviço de impressão não respondeu ({})", cupsLastErrorString()));
       fail("nenhuma impressora padrão");
     }
     printer_ = dest->name;
@@ -232,16 +393,18 @@ public:
   void close() override {
     if (closed_) return;
     closed_ = true;
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, printer_.c_str(), "pcr1", 0, nullptr);
+    const SemSigpipe semSinal;
+    http_.prazo(kConnectTimeoutMs);
+    http_t* http = http_.get();
+    const int job = cupsCreateJob(http, printer_.c_str(), "pcr1", 0, nullptr);
     if (job == 0) fail(cupsLastErrorString());
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer_.c_str(), job, "pcr1", CUPS_FORMAT_TEXT, 1) !=
-        HTTP_STATUS_CONTINUE)
+    if (cupsStartDocument(http, printer_.c_str(), job, "pcr1", CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE)
       fail(cupsLastErrorString());
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, text_.data(), text_.size()) != HTTP_STATUS_CONTINUE) {
-      cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str());
+    if (cupsWriteRequestData(http, text_.data(), text_.size()) != HTTP_STATUS_CONTINUE) {
+      cupsFinishDocument(http, printer_.c_str());
       fail(cupsLastErrorString());
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str()) != IPP_STATUS_OK) fail(cupsLastErrorString());
+    if (cupsFinishDocument(http, printer_.c_str()) != IPP_STATUS_OK) fail(cupsLastErrorString());
   }
 
 protected:
@@ -264,6 +427,7 @@ private:
                         aceita == nullptr || std::strcmp(aceita, "false") != 0);
   }
 
+  ConexaoCups http_;
   std::string printer_;
   std::string text_;
   bool closed_ = false;
@@ -322,6 +486,8 @@ std::unique_ptr<OutputChannel> OutputChannel::open(const std::string& porta, Enc
           canal->estado());
     return canal;
   };
+  // A preview's port keeps what it is sent.
+  if (auto captura = PortCapture::channelFor(porta, encoding)) return captura;
   // A port-map entry for "TSPRN" sends the default printer's text to a file or device instead.
   if (porta == "TSPRN" && LabelSettings::load().portMap.count("TSPRN") == 0)
     return verificado(std::make_unique<CupsChannel>(porta, encoding, check));
@@ -360,6 +526,7 @@ EstadoImpressora ProbePort(const std::string& porta, PortOrigin origin, ProbeQue
   }
   // Non-blocking: a serial line without carrier must not hold the check.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENXIO && fs::is_fifo(path, ec)) refuse(fmt::format("{}: {}", path, kPipeSemLeitor));
   if (fd < 0) refuse(fmt::format("{}: {}", path, std::strerror(errno)));
   ::close(fd);
   return {};

@@ -13,7 +13,8 @@ namespace pcr1::labels {
 // Several labels as one picture; a single label as it is.
 QImage StackLabels(const std::vector<QImage>& labels, int dpi);
 
-// Writes the PNG; raises std::runtime_error naming the file when it cannot be written.
+// Writes the PNG as a new file renamed into place (a link at that name is replaced, never
+// followed); raises std::runtime_error naming the file when it cannot be written.
 void WritePng(const QImage& image, const std::filesystem::path& file, int dpi);
 
 } // namespace pcr1::labels

@@ -1,88 +1,102 @@
 #include "labels/PortCapture.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <map>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pcr1::labels {
+
+namespace {
+
+// The live captures by port name. A capture's name is a path in its own private folder, so no
+// other port can share it.
+std::mutex& registryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, PortCapture*>& registry() {
+  static std::map<std::string, PortCapture*> r;
+  return r;
+}
+
+} // namespace
+
+// One opening of the port: its bytes, handed to the capture when it closes.
+class PortCapture::Channel final : public OutputChannel {
+public:
+  Channel(const std::string& porta, Encoding encoding, PortCapture& capture)
+      : OutputChannel(porta, encoding), capture_(capture) {}
+  ~Channel() override {
+    try {
+      close(); // an opening the engine left on a failure still counts, as a closed port's would
+    } catch (...) {
+    }
+  }
+  void close() override {
+    if (closed_) return;
+    closed_ = true;
+    capture_.keep(std::move(document_));
+  }
+
+protected:
+  void write(std::string_view bytes) override {
+    // Past the limit the bytes are dropped and the capture remembers it: the engine runs to
+    // its end as it would on a printer, and the preview refuses the result.
+    if (capture_.take(bytes.size())) document_.append(bytes);
+  }
+
+private:
+  PortCapture& capture_;
+  std::string document_;
+  bool closed_ = false;
+};
 
 PortCapture::PortCapture() {
   std::string templ = (std::filesystem::temp_directory_path() / "pcr1-preview-XXXXXX").string();
   if (::mkdtemp(templ.data()) == nullptr)
     throw std::runtime_error(std::string("the preview's capture folder cannot be made: ") + std::strerror(errno));
   folder_ = templ;
-  pipe_ = folder_ / "port";
-  if (::mkfifo(pipe_.c_str(), 0600) != 0) {
-    const int e = errno;
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-    throw std::runtime_error(std::string("the preview's capture port cannot be made: ") + std::strerror(e));
-  }
-  reader_ = std::thread([this] { read(); });
+  port_ = (folder_ / "port").string();
+  const std::lock_guard lock(registryMutex());
+  registry()[port_] = this;
 }
 
 PortCapture::~PortCapture() {
-  stop();
+  {
+    const std::lock_guard lock(registryMutex());
+    registry().erase(port_);
+  }
   std::error_code ec;
   std::filesystem::remove_all(folder_, ec);
 }
 
-void PortCapture::read() {
-  for (;;) {
-    // Blocks until a writer opens the pipe; its close is the end of one document.
-    const int fd = ::open(pipe_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    std::string document;
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      const std::lock_guard lock(mutex_);
-      total_ += static_cast<std::size_t>(n);
-      if (total_ > kMaxBytes)
-        overflow_ = true; // read on, so the writer is never left blocked
-      else
-        document.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    // Once stopping, the engine has closed its last opening: what this one read (the rest of
-    // that document, or nothing from the closing opening of stop()) is the end.
-    const bool last = stopping_;
-    if (!last || !document.empty()) {
-      const std::lock_guard lock(mutex_);
-      documents_.push_back(std::move(document));
-    }
-    if (last) break;
-  }
-  done_ = true;
+std::unique_ptr<OutputChannel> PortCapture::channelFor(const std::string& porta, Encoding encoding) {
+  const std::lock_guard lock(registryMutex());
+  const auto it = registry().find(porta);
+  if (it == registry().end()) return nullptr;
+  return std::make_unique<Channel>(porta, encoding, *it->second);
 }
 
-void PortCapture::stop() noexcept {
-  if (!reader_.joinable()) return;
-  stopping_ = true;
-  // An empty opening ends the reader. It may be between two openings: try until it listens.
-  while (!done_) {
-    const int fd = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      ::close(fd);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  reader_.join();
+bool PortCapture::take(std::size_t bytes) {
+  const std::lock_guard lock(mutex_);
+  total_ += bytes;
+  if (total_ > kMaxBytes) overflow_ = true;
+  return !overflow_;
+}
+
+void PortCapture::keep(std::string document) {
+  const std::lock_guard lock(mutex_);
+  documents_.push_back(std::move(document));
 }
 
 std::vector<std::string> PortCapture::finish() {
-  stop();
+  {
+    const std::lock_guard lock(registryMutex());
+    registry().erase(port_);
+  }
   const std::lock_guard lock(mutex_);
   if (overflow_)
     throw std::runtime_error("the label sent more than " + std::to_string(kMaxBytes / kMiB) + " MiB: no preview");

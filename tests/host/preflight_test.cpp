@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Fontconfig keeps its first lookup's configuration for the life of the process; the previews of
@@ -160,6 +161,52 @@ TEST_F(PreflightTest, PreviewDirDrawsEachLabelLayoutWithoutPrintingOrWriting) {
       << out;
 }
 
+// A port mapped under [ports] to a named pipe nobody reads: the line says what is wrong with the
+// pipe, and does not advise mapping the port it maps.
+TEST_F(PreflightTest, APipePortWithoutReaderIsNamedAsSuch) {
+  ASSERT_EQ(::mkfifo((dir / "printer" / "TSPRN.txt").c_str(), 0600), 0);
+  const auto report = check(true);
+  const std::string out = text(report);
+  EXPECT_FALSE(report.passed()) << out;
+  const auto at = out.find("FAIL identification label printer port TSPRN");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string linha = out.substr(at, out.find('\n', at) - at);
+  EXPECT_NE(linha.find("ninguém lê esta porta (pipe sem leitor)"), std::string::npos) << linha;
+  EXPECT_NE(linha.find("is mapped under [ports] in pcr1.conf to " + (dir / "printer").string()), std::string::npos)
+      << linha;
+  EXPECT_EQ(linha.find("lpoptions"), std::string::npos) << linha;
+}
+
+// Another user's links under the pictures' names are replaced, never followed: the file one
+// points at keeps its bytes, the missing one another points at is not created. A folder every
+// user may write to fails unless it has the sticky bit.
+TEST_F(PreflightTest, PreviewDirNeverFollowsPlantedLinks) {
+  const fs::path previews = dir / "previews", alvo = dir / "alvo.txt", ausente = dir / "ausente.png";
+  fs::create_directories(previews);
+  std::ofstream(alvo) << "x";
+  fs::create_symlink(alvo, previews / "identification-1.png");
+  fs::create_symlink(ausente, previews / "leather-2.png");
+  auto report = check(true, previews);
+  EXPECT_TRUE(report.passed()) << text(report);
+  EXPECT_EQ(readFile(alvo), "x");
+  EXPECT_FALSE(fs::exists(ausente));
+  for (const char* nome : {"identification-1.png", "leather-2.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(previews / nome))) << nome;
+    EXPECT_EQ(readFile(previews / nome).substr(1, 3), "PNG") << nome;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(previews), fs::directory_iterator()), 2)
+      << "a temporary file was left";
+
+  fs::permissions(previews, fs::perms::all);
+  report = check(true, previews);
+  EXPECT_NE(text(report).find("FAIL preview of identification label layout 1 — " + previews.string() +
+                              " may be written by every user and has no sticky bit"),
+            std::string::npos)
+      << text(report);
+  fs::permissions(previews, fs::perms::all | fs::perms::sticky_bit);
+  EXPECT_TRUE(check(true, previews).passed());
+}
+
 // The preview binds the badge as the confirmation's print binds it: the badge read, which is the
 // stored one, except at a point that identifies by label, where no badge is read (the stored one
 // is the sequence) and the print binds an empty text. The layout here prints only when the bound
@@ -193,6 +240,10 @@ TEST_F(PreflightTest, EachBrokenPartFailsWithItsLine) {
        "UPDATE VORTA_VEN.LAYOUT_EXP SET SQL = 'DELETE FROM VORTA_PEC.REGISTRO_ABATE' WHERE "
        "ID_LAYOUT_EXP = 2",
        "FAIL leather label layout 2 — the data statement fails", "única consulta"},
+      {"endless statement",
+       "UPDATE VORTA_VEN.LAYOUT_EXP SET SQL = 'WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R) "
+       "SELECT N FROM R WHERE N < 0' WHERE ID_LAYOUT_EXP = 1",
+       "FAIL identification label layout 1 — the data statement fails", "excedeu o tempo de 1 s"},
       {"placeholder",
        "UPDATE VORTA_VEN.LAYOUT_EXP SET LAYOUT_ETIQUETA = '^XA^FD<<PESO>> <<UNICODE brinco>>^XZ' "
        "WHERE ID_LAYOUT_EXP = 1",
@@ -220,7 +271,8 @@ TEST_F(PreflightTest, EachBrokenPartFailsWithItsLine) {
     SCOPED_TRACE(c.name);
     makePlant();
     // COM9 is a device that is not there.
-    useSettings(settingsText + "\n[ports]\nCOM9 = " + (dir / "no-such-tty").string() + "\n");
+    useSettings(settingsText + "\n[ports]\nCOM9 = " + (dir / "no-such-tty").string() +
+                "\n[labels]\nstatement_timeout = 1\n");
     change(c.sql);
     const auto report = check();
     const std::string out = text(report);

@@ -4,8 +4,13 @@
 #include "labels/TemplateLabel.h"
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <thread>
@@ -140,6 +145,72 @@ TEST_F(Channel, FileIsTruncatedAndLinesEndWithCrLf) {
   canal->close();
   EXPECT_EQ(read(ports / "f.txt"), "a\xE7"
                                    "a\xED \x80\r\n??\r\n");
+}
+
+// A named pipe as a label port: with no reader the print fails at once with the port's words
+// (mapped under [ports], or a stored name in the file-port folder), instead of waiting for a
+// reader; a reader that leaves fails the next write with an error, never a signal that would
+// end the plant's program.
+TEST_F(Channel, ANamedPipePortNeverHoldsOrKillsTheStation) {
+  const auto fifo = ports / "fila";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  useSettings("[ports]\nTSPRN = " + fifo.string() + "\n");
+  templateLayout(1, "SELECT 'A1' AS L FROM dual", "^XA<<L>>^XZ");
+  for (const std::string porta : {"TSPRN", "fila"}) {
+    SCOPED_TRACE(porta);
+    try {
+      OutputChannel::open(porta, Encoding::Ansi, PortOrigin::Stored);
+      ADD_FAILURE() << "opened without a reader";
+    } catch (const ChannelError& e) {
+      EXPECT_EQ(std::string(e.what()), "Não foi possível usar a porta " + porta + " da impressora: " + fifo.string() +
+                                           ": ninguém lê esta porta (pipe sem leitor)");
+    }
+    TParametrosEtiquetaList nenhum;
+    EXPECT_THROW(nenhum.ImprimirLayout(*db, porta, 1), std::runtime_error);
+  }
+
+  const int leitor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(leitor, 0);
+  auto canal = OutputChannel::open("fila", Encoding::Ansi, PortOrigin::Stored);
+  canal->writeLine("antes");
+  ::close(leitor);
+  try {
+    canal->writeLine("depois");
+    ADD_FAILURE() << "wrote to a pipe without a reader";
+  } catch (const ChannelError& e) {
+    EXPECT_NE(std::string(e.what()).find("o leitor da porta a fechou"), std::string::npos) << e.what();
+  }
+  sigset_t pendentes;
+  ::sigpending(&pendentes);
+  EXPECT_EQ(sigismember(&pendentes, SIGPIPE), 0) << "a SIGPIPE was left pending";
+}
+
+// A serial printer port (a pseudo-terminal here): opened without waiting for carrier, set not to
+// wait for it (CLOCAL), and the label reaches the line.
+TEST_F(Channel, ASerialPortTakesTheLabelWithoutWaitingForCarrier) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string linha = ::ptsname(master);
+  useSettings("[ports]\nCOM7 = " + linha + "\n");
+  auto canal = OutputChannel::open("COM7", Encoding::Ansi, PortOrigin::Stored);
+  canal->writeLine("ETQ");
+  canal->close();
+  std::string got;
+  char buf[64];
+  for (pollfd p{master, POLLIN, 0}; got.find('\n') == std::string::npos && ::poll(&p, 1, 2000) > 0;) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(got.substr(0, 3), "ETQ");
+  const int fd = ::open(linha.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  termios t{};
+  ASSERT_EQ(::tcgetattr(fd, &t), 0);
+  EXPECT_NE(t.c_cflag & CLOCAL, 0U);
+  ::close(fd);
+  ::close(master);
 }
 
 // The default printer through a private printing service with a capture queue. Needs root to

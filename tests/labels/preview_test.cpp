@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <unistd.h>
 
@@ -154,6 +155,47 @@ TEST_F(StoredPreview, PlainTextLinesArePreviewedAsAPageAndNothingIsStamped) {
   EXPECT_GT(ink.height(), 2 * 203 / 6); // three lines of a sixth of an inch
   EXPECT_FALSE(used(1));
   EXPECT_FALSE(db->inTransaction());
+}
+
+// One budget for the pictures of a preview ([labels] preview_memory_mib, 4 MiB here): inline
+// graphics, downloaded graphics and stacked labels each fail with the setting's name just past
+// it, and draw just under it. Each graphic is 800 by 100 dots (320,000 bytes decoded) written as
+// 100 empty rows; each label is 400 by 400 dots (320,000 bytes with its place in the picture).
+TEST_F(StoredPreview, APreviewPastItsMemoryBudgetFailsClearly) {
+  useSettings("preview_memory_mib = 4\n");
+  const std::string rows(100, ',');
+  const auto repeat = [](int n, const std::function<std::string(int)>& f) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += f(i);
+    return out;
+  };
+  const std::function<std::string(int)> kinds[] = {
+      [&](int n) { // inline graphics in one label
+        return "^XA^PW10^LL10" + repeat(n, [&](int) { return "^FO0,0^GFA,10000,10000,100," + rows + "^FS"; }) + "^XZ";
+      },
+      [&](int n) { // downloads, one of them recalled
+        return repeat(n, [&](int i) { return "~DGR:G" + std::to_string(i) + ".GRF,10000,100," + rows; }) +
+               "^XA^PW10^LL10^FO0,0^XGR:G0.GRF,1,1^FS^XZ";
+      },
+      [&](int n) { // labels stacked in one template
+        return repeat(n, [](int) { return std::string("^XA^PW400^LL400^FO0,0^GB10,10,1^FS^XZ"); });
+      },
+  };
+  for (std::size_t k = 0; k < std::size(kinds); ++k) {
+    SCOPED_TRACE(k);
+    const int sob = 10 + 2 * static_cast<int>(k), alem = sob + 1;
+    templateLayout(sob, "SELECT 'X' AS A FROM dual", kinds[k](12));
+    EXPECT_NO_THROW(PreviewLayout(*db, sob, parametros));
+    templateLayout(alem, "SELECT 'X' AS A FROM dual", kinds[k](14));
+    try {
+      PreviewLayout(*db, alem, parametros);
+      ADD_FAILURE() << "drawn past the budget";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("need more than 4 MiB ([labels] preview_memory_mib): no preview"),
+                std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 TEST_F(StoredPreview, TheSwitchChoosesTheTemplateAndLeavesTheWorkstationRowAlone) {

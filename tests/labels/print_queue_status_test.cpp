@@ -7,7 +7,12 @@
 #include "labels/PrivateCups.h"
 #include "labels/TemplateLabel.h"
 
+#include <arpa/inet.h>
+#include <chrono>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace pcr1::labels {
 namespace {
@@ -74,6 +79,34 @@ TEST_F(PrintQueueStatus, AQueueThatCannotPrintFailsTheLabelAndGetsNoJob) {
   cups.ready();
   EnviarParaImpressora("^XA^XZ", "TSPRN");
   EXPECT_EQ(cups.jobs(), 1);
+}
+
+// A print service that accepts connections and never answers (a listener on loopback that never
+// accepts: the kernel completes the connection) fails the label and the check within seconds,
+// not libcups' minute per request. (The question before a confirmation opens the same way.)
+TEST(HungPrintService, EveryUseOfTheDefaultPrinterFailsWithinItsAnswerTime) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  const std::string server = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  cupsSetServer(server.c_str());
+  using clock = std::chrono::steady_clock;
+  const auto within = [](const std::function<void()>& f) {
+    const auto t0 = clock::now();
+    f();
+    return clock::now() - t0;
+  };
+  // Generous against a loaded machine, far below the minute it took.
+  constexpr auto kBound = std::chrono::seconds(10);
+  EXPECT_LT(within([] { EXPECT_THROW(ProbePort("TSPRN"), ChannelError); }), kBound);
+  EXPECT_LT(within([] { EXPECT_THROW(EnviarParaImpressora("^XA^XZ", "TSPRN"), std::runtime_error); }), kBound);
+  cupsSetServer(nullptr);
+  ::close(listener);
 }
 
 } // namespace

@@ -98,6 +98,32 @@ TEST_F(PrinterStatus, APrinterNotListedIsNeverSentTheQuery) {
   EXPECT_EQ(listada.next().queries, 0);
 }
 
+// A printer that closes the connection after the status query (read it and left, or answered
+// "ready" and left) took no byte of the label: the print fails, for both kinds of layout, and
+// the printer saw no label byte.
+TEST_F(PrinterStatus, APrinterThatHangsUpAfterTheQueryFailsTheLabel) {
+  for (const auto mode : {PrinterStandin::Mode::Answer, PrinterStandin::Mode::Silent}) {
+    SCOPED_TRACE(mode == PrinterStandin::Mode::Answer ? "answered, then closed" : "closed without answering");
+    PrinterStandin printer(mode, "ready", true);
+    answering({printer.address()});
+    for (const int layout : {1, 2}) {
+      SCOPED_TRACE(layout == 1 ? "template" : "positional");
+      const std::string falha = print(layout, printer.address());
+      EXPECT_NE(falha, "");
+      // Seen closed before the label is written, or answering the label with a reset when the
+      // close comes while it is on its way.
+      if (layout == 2) {
+        EXPECT_TRUE(falha.find("a impressora fechou a conexão") != std::string::npos ||
+                    falha.find("a etiqueta não chegou à impressora") != std::string::npos)
+            << falha;
+      }
+      const auto connection = printer.next();
+      EXPECT_EQ(connection.queries, 1);
+      EXPECT_EQ(connection.bytes, "");
+    }
+  }
+}
+
 TEST_F(PrinterStatus, AClosedPortFailsWithTheSendingMessage) {
   PrinterStandin closed(PrinterStandin::Mode::Closed);
   EXPECT_EQ(print(1, closed.address()),

@@ -7,6 +7,7 @@
 #include "support/PrinterStandin.h"
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace pcr1::station {
 namespace {
@@ -111,6 +112,44 @@ TEST_F(EstadoImpressoraTest, UnlistedPrintersAreNeverAskedAndUnansweringOnesStil
   const auto couro = naoListada.next();
   EXPECT_EQ(couro.queries, 0) << "a printer the plant does not list is never sent the status query";
   EXPECT_EQ(couro.bytes, "COURO 1\r\n");
+}
+
+// A leather port that is a named pipe nobody reads fails its label at once, after the commit, as
+// a failed leather label does (the registration stays); the station used to wait for a reader.
+TEST_F(EstadoImpressoraTest, ALeatherPipeWithoutReaderFailsItsLabelAtOnce) {
+  service();
+  empresa();
+  lot();
+  start();
+  ASSERT_EQ(::mkfifo((printer / "couro.txt").c_str(), 0600), 0);
+  const auto s = animal(lote.numbers[0], "F");
+  EXPECT_EQ(s["message"], "Atenção! Falha na Impressão da Etiqueta! Sequência: 1");
+  EXPECT_EQ(s["technical"], "Mensagem Técnica: Problemas ao abrir conexão com a porta LPT2 da impressora !");
+  EXPECT_EQ(registros(), 1);
+  EXPECT_EQ(reported(), 1u);
+  EXPECT_EQ(label("id.txt"), "ID 1 0001\r\n");
+}
+
+// An identification printer that answers "ready" to the check before the confirmation, then to
+// the label's own query, and hangs up: the label fails instead of being lost.
+TEST_F(EstadoImpressoraTest, AnIdentificationPrinterThatHangsUpFailsItsLabel) {
+  service();
+  empresa();
+  lot();
+  start();
+  PrinterStandin desliga(PrinterStandin::Mode::Answer, "ready", true);
+  answering({desliga.address()});
+  f->Parametros.portaImpressora = desliga.address();
+  const auto s = animal(lote.numbers[0], "F");
+  EXPECT_EQ(s["message"], "Atenção! Falha na Impressão da Etiqueta! Sequência: 1");
+  EXPECT_EQ(s["technical"],
+            "Mensagem Técnica: Problemas ao abrir conexão com a porta " + desliga.address() + " da impressora !");
+  // A failed identification label takes the registration back, as it always has.
+  EXPECT_EQ(registros(), 0);
+  EXPECT_EQ(desliga.next().queries, 1) << "the check before the confirmation";
+  const auto etiqueta = desliga.next();
+  EXPECT_EQ(etiqueta.queries, 1);
+  EXPECT_EQ(etiqueta.bytes, "") << "the printer took no byte of the label";
 }
 
 } // namespace

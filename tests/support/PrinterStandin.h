@@ -48,7 +48,8 @@ public:
   };
 
   // `conditions`: for Answer, the printer's conditions ("paper-out,paused", "ready" for none).
-  explicit PrinterStandin(Mode mode, const std::string& conditions = "ready") {
+  // `hangUp`: the printer closes each connection right after the status query (and its answer).
+  explicit PrinterStandin(Mode mode, const std::string& conditions = "ready", bool hangUp = false) {
     char name[] = "/tmp/pcr1-printer-XXXXXX";
     const int tmp = ::mkstemp(name);
     if (tmp < 0) throw std::runtime_error("mkstemp");
@@ -58,6 +59,7 @@ public:
     if (mode == Mode::Answer) args.insert(args.end(), {"--status", conditions});
     if (mode == Mode::Silent) args.emplace_back("--silent");
     if (mode == Mode::Closed) args.emplace_back("--closed");
+    if (hangUp) args.emplace_back("--hang-up");
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();

@@ -27,7 +27,8 @@ constexpr std::string_view kQuery = "~HS";
 constexpr int kIdleMs = 10'000;
 
 void usage() {
-  std::cerr << "usage: pcr1-printer-standin [--port N] [--status LIST | --silent | --closed] [--record FILE]\n"
+  std::cerr << "usage: pcr1-printer-standin [--port N] [--status LIST | --silent | --closed] [--hang-up]\n"
+               "                            [--record FILE]\n"
                "  Listens on 127.0.0.1 (port N; without it or with 0 a free port) and writes\n"
                "  \"listening 127.0.0.1:PORT\" on its first line, then one line per connection when it\n"
                "  ends: \"connection queries=Q bytes=B\" (status queries answered or not, other bytes).\n"
@@ -35,6 +36,8 @@ void usage() {
                "                 paper-out, ribbon-out, head-open, paused, buffer-full (\"ready\": none)\n"
                "  --silent       read everything but never answer the query, as models without it do\n"
                "  --closed       hold the port without listening: every connection is refused\n"
+               "  --hang-up      close each connection right after its first status query (after the answer,\n"
+               "                 unless --silent), unread bytes and all, as a printer that loses a label does\n"
                "  --record FILE  append every byte received other than the queries to FILE, per connection\n"
                "It runs until it is stopped (SIGTERM or SIGINT).\n";
 }
@@ -83,7 +86,7 @@ bool sendAll(int fd, std::string_view bytes) {
 }
 
 // One client until it closes: queries answered (unless silent), the rest kept.
-void serve(int client, const std::optional<Conditions>& conditions, const std::string& record) {
+void serve(int client, const std::optional<Conditions>& conditions, bool hangUp, const std::string& record) {
   std::string pending, received;
   int queries = 0;
   char buf[4096];
@@ -101,6 +104,11 @@ void serve(int client, const std::optional<Conditions>& conditions, const std::s
       pending.erase(0, at + kQuery.size());
       ++queries;
       if (conditions && !sendAll(client, answer(*conditions))) break;
+      if (hangUp) break;
+    }
+    if (hangUp && queries > 0) {
+      pending.clear(); // what came with the query is not kept: the printer never took it
+      break;
     }
     // Keep what could be the start of a query cut by the read.
     const std::size_t keep = std::min(pending.size(), kQuery.size() - 1);
@@ -121,7 +129,7 @@ void serve(int client, const std::optional<Conditions>& conditions, const std::s
 int main(int argc, char** argv) {
   int port = 0;
   std::optional<Conditions> conditions = Conditions{};
-  bool closed = false;
+  bool closed = false, hangUp = false;
   std::string record;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -143,6 +151,8 @@ int main(int argc, char** argv) {
       conditions.reset();
     } else if (a == "--closed") {
       closed = true;
+    } else if (a == "--hang-up") {
+      hangUp = true;
     } else if (a == "--record" && i + 1 < argc) {
       record = argv[++i];
     } else if (a == "-h" || a == "--help") {
@@ -187,6 +197,6 @@ int main(int argc, char** argv) {
       std::cerr << "pcr1-printer-standin: " << std::strerror(errno) << "\n";
       return 1;
     }
-    serve(client, conditions, record);
+    serve(client, conditions, hangUp, record);
   }
 }
