@@ -113,6 +113,10 @@ TEST_F(FluxoTest, TheDocumentDuplicateSeesARegistrationOfAnotherStation) {
   EXPECT_EQ(s["technical"], "Mensagem Técnica:  ");
   EXPECT_EQ(s["step"], VK_F2);
   EXPECT_EQ(registros(), 1) << "only the other station's row";
+  // A sequence of four digits is shown whole.
+  plant.exec("UPDATE VORTA_PEC.REGISTRO_ABATE SET SEQUENCIA_ABATE = 1724 WHERE ID_REGISTRO_ABATE = 500");
+  s = run({"scan " + lote.numbers[0], "scan S1", "scan I2", "key F12"});
+  EXPECT_EQ(s["message"], "Atenção! Brinco já registrado na sequência 1724");
 }
 
 // The colour of the message line after an event, at both reader types.
