@@ -4,6 +4,7 @@
 
 #include "database/Backend.h"
 #include "database/DatabaseError.h"
+#include "database/Settings.h"
 #include "database/postgres/EnderecoServidor.h"
 #include "database/postgres/ParametrosNomeados.h"
 #include "database/postgres/PgLink.h"
@@ -14,8 +15,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -273,6 +278,28 @@ TEST_F(PostgresBackend, ASessionRunsInTheStationsTimeZoneOrThePlantsOwn) {
 
 namespace pcr1::database {
 namespace {
+
+// [server] of pcr1.conf: defaults, the values given, and a value that is not one refused with
+// the file's line (a zone that would add a server option among them).
+TEST(SessaoServidor, ServerSettingsAreReadWithTheirDefaults) {
+  EXPECT_EQ(Settings{}.servidor.statementTimeoutMs, 30'000);
+  EXPECT_EQ(Settings{}.servidor.lockTimeoutMs, 20'000);
+  EXPECT_EQ(Settings{}.servidor.idleInTransactionTimeoutMs, 15'000);
+  const auto arquivo = std::filesystem::temp_directory_path() / ("pcr1-server-" + std::to_string(::getpid()) + ".conf");
+  std::ofstream(arquivo) << "[server]\nstatement_timeout = 0\nlock_timeout = 500\ntcp_user_timeout = 7000\n"
+                            "time_zone = America/Sao_Paulo\n";
+  const Settings s = Settings::loadFile(arquivo);
+  EXPECT_EQ(s.servidor.statementTimeoutMs, 0);
+  EXPECT_EQ(s.servidor.lockTimeoutMs, 500);
+  EXPECT_EQ(s.servidor.idleInTransactionTimeoutMs, 15'000);
+  EXPECT_EQ(s.servidor.tcpUserTimeoutMs, 7000);
+  EXPECT_EQ(s.servidor.timeZone, "America/Sao_Paulo");
+  for (const char* ruim : {"lock_timeout = -1", "statement_timeout = 5s", "time_zone = UTC -c search_path=public"}) {
+    std::ofstream(arquivo, std::ios::trunc) << "[server]\n" << ruim << "\n# " << ruim << "\n";
+    EXPECT_THROW(Settings::loadFile(arquivo), std::runtime_error) << ruim;
+  }
+  std::filesystem::remove(arquivo);
+}
 
 TEST(EnderecoServidor, TellsLocalServersFromRemoteOnesAndKeepsPasswordsOut) {
   struct Caso {
