@@ -4,6 +4,7 @@
 // (SQLite today) implements it, and nothing above this folder sees the engine.
 
 #include "database/FieldType.h"
+#include "database/SessaoServidor.h"
 #include "database/Session.h"
 #include "database/Value.h"
 
@@ -55,7 +56,8 @@ public:
 // The login the engine is opened with; the embedded plant reads no part of it.
 struct Credenciais {
   std::string usuario, senha;
-  std::string caFile; // [database] ca_file
+  std::string caFile;    // [database] ca_file
+  SessaoServidor sessao; // [server]
 };
 
 // Opens the plant database named by `database` for `session`: a plant folder, or a server

@@ -85,7 +85,8 @@ void Connection::openForTools() {
 std::unique_ptr<ConnectionBackend> Connection::conecta(double empresa) {
   const Settings settings = Settings::load();
   const std::string database = settings.resolveDatabase(database_);
-  auto backend = openBackend(database, Credenciais{userName_, password_, settings.databaseCaFile}, session_);
+  auto backend =
+      openBackend(database, Credenciais{userName_, password_, settings.databaseCaFile, settings.servidor}, session_);
   // The statements below run on the new engine before it is the connection's own.
   std::swap(backend, backend_);
   try {

@@ -5,8 +5,10 @@
 #include <ini.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 namespace pcr1::database {
 
@@ -20,6 +22,36 @@ std::string upper(std::string s) {
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
+}
+
+// A [server] time-out: a whole number from 0 (no limit) to a day.
+bool leiaPrazo(const std::string& valor, int maximo, int& destino) {
+  try {
+    std::size_t fim = 0;
+    const long v = std::stol(valor, &fim);
+    if (fim != valor.size() || v < 0 || v > maximo) return false;
+    destino = static_cast<int>(v);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool leiaServidor(SessaoServidor& s, const std::string& nome, const std::string& valor) {
+  constexpr int kDiaMs = 86'400'000, kDiaS = 86'400;
+  if (nome == "statement_timeout") return leiaPrazo(valor, kDiaMs, s.statementTimeoutMs);
+  if (nome == "lock_timeout") return leiaPrazo(valor, kDiaMs, s.lockTimeoutMs);
+  if (nome == "idle_in_transaction_timeout") return leiaPrazo(valor, kDiaMs, s.idleInTransactionTimeoutMs);
+  if (nome == "keepalives_idle") return leiaPrazo(valor, kDiaS, s.keepalivesIdleS);
+  if (nome == "keepalives_interval") return leiaPrazo(valor, kDiaS, s.keepalivesIntervalS);
+  if (nome == "keepalives_count") return leiaPrazo(valor, 1000, s.keepalivesCount);
+  if (nome == "tcp_user_timeout") return leiaPrazo(valor, kDiaMs, s.tcpUserTimeoutMs);
+  if (nome == "time_zone") {
+    if (!nomeDeZonaValido(valor)) return false;
+    s.timeZone = valor;
+    return true;
+  }
+  return true;
 }
 
 int onEntry(void* user, const char* sectionRaw, const char* nameRaw, const char* valueRaw) {
@@ -37,6 +69,8 @@ int onEntry(void* user, const char* sectionRaw, const char* nameRaw, const char*
     s.portMap[upper(name)] = value;
   else if (section == "traceability" && lower(name) == "ca_file")
     s.caFile = value;
+  else if (section == "server" && !leiaServidor(s.servidor, lower(name), value))
+    return 0; // reported with the file's line
   return 1;
 }
 

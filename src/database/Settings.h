@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/SessaoServidor.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -16,6 +18,7 @@ struct Settings {
   std::map<std::string, std::string> portMap;   // [ports] COM3 = /dev/ttyUSB0 (names upper-cased)
   std::string caFile;                           // [traceability] ca_file
   std::string databaseCaFile;                   // [database] ca_file: the server database's authority
+  SessaoServidor servidor;                      // [server]: time-outs and the plant's time zone
   std::optional<std::filesystem::path> source;  // the file read, if any
 
   // The first file of the lookup order that exists; nothing when none does.

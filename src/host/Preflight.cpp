@@ -9,6 +9,7 @@
 #include "database/plant/DemoPlant.h"
 #include "database/plant/Plant.h"
 #include "database/plant/server/PlantaServidor.h"
+#include "host/ClockCheck.h"
 #include "host/ConnectionText.h"
 #include "labels/ImprimirLayoutPosicional.h"
 #include "labels/LabelSettings.h"
@@ -166,6 +167,38 @@ void segredos(Checks& checks, const PreflightOptions& options) {
     else
       checks.fail(what, fmt::format("it holds a password and others may read it: chmod 600 {}", arquivo.string()));
   }
+}
+
+// --- clock and zone ------------------------------------------------------------------------
+
+// A server plant's date is the server's SYSDATE in the session's zone: the zone must be the
+// station's and the clocks within a minute, or a registration near midnight gets another day.
+void relogio(Checks& checks, database::Connection& c) {
+  if (!c.backend().loginDoServidor()) return; // a folder plant's clock is this computer's
+  const std::string what = "server clock and time zone";
+  const auto settings = database::Settings::load();
+  const std::string daEstacao = database::zonaDaEstacao();
+  const std::string daPlanta = settings.servidor.timeZone.empty() ? daEstacao : settings.servidor.timeZone;
+  if (daEstacao.empty()) {
+    checks.fail(what, "this computer names no time zone: set TZ, or link /etc/localtime to the plant's zone");
+    return;
+  }
+  if (daPlanta != daEstacao) {
+    checks.fail(what, fmt::format("the plant's zone (time_zone under [server] in pcr1.conf) is {} and this "
+                                  "computer's is {}: set this computer to the plant's zone",
+                                  daPlanta, daEstacao));
+    return;
+  }
+  const database::DateTime servidor = database::DataHoraServidor(c);
+  const database::DateTime local = database::DateTime::now();
+  const std::int64_t diferenca = diferencaDosRelogiosMs(servidor, local);
+  if (diferenca > kCheckClockToleranceMs) {
+    checks.fail(what, fmt::format("the server's date and time in zone {} is {}, this computer's {} ({} s apart): "
+                                  "synchronise both clocks (NTP) and check the server knows the zone",
+                                  daPlanta, servidor.toIso(), local.toIso(), diferenca / 1000));
+    return;
+  }
+  checks.ok(fmt::format("{} ({}, within a minute)", what, daPlanta));
 }
 
 // --- plant objects --------------------------------------------------------------------------
@@ -688,6 +721,7 @@ PreflightReport RunPreflight(std::string_view ansiConnectionText, const Prefligh
   try {
     segredos(checks, options);
     objetosDaPlanta(checks, c, text);
+    relogio(checks, c);
     const int empresa = database::EmpresaAtual(c);
     station::TParametros p;
     const bool comParametros = parametros(checks, c, empresa, p);

@@ -21,7 +21,9 @@ namespace pcr1::station {
 namespace {
 
 const char* const kSqlDocumentoRegistrado =
-    " SELECT R.ID_REGISTRO_ABATE, LPAD(R.SEQUENCIA_ABATE,3,0)  SEQUENCIA_ABATE \n"
+    // At least three digits, never cut: LPAD to three would turn 1724 into 172.
+    " SELECT R.ID_REGISTRO_ABATE, CASE WHEN R.SEQUENCIA_ABATE < 1000 THEN LPAD(R.SEQUENCIA_ABATE,3,0) "
+    "ELSE LTRIM(LPAD(R.SEQUENCIA_ABATE,10,0),'0') END  SEQUENCIA_ABATE \n"
     "    FROM VORTA_PEC.REGISTRO_ABATE R \n"
     "   WHERE R.DATA_ABATE = :DATA_ABATE \n"
     "     AND R.ID_DIA     = :ID_DIA ";

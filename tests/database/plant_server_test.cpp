@@ -13,6 +13,7 @@
 #include "database/plant/server/PlantaServidor.h"
 #include "database/postgres/PgLink.h"
 #include "support/BancoServidorDeTeste.h"
+#include "support/TestPlant.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ using namespace pcr1::database::plant;
 using pcr1::testsupport::BancoServidorDeTeste;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -382,6 +384,89 @@ TEST_F(PlantServerCopy, RoutinesAnswerAsTheEmbeddedOnes) {
     EXPECT_FALSE(naPasta.empty()) << caso;
     EXPECT_EQ(noServidor, naPasta) << caso;
   }
+}
+
+// A folder value the server would read otherwise than the plant meant stops the copy, naming
+// table, row and column; the server plant stays empty.
+TEST(PlantServer, CopyRefusesAFolderValueTheServerWouldReadOtherwise) {
+  SEM_SERVIDOR_PULA();
+  if (pcr1::testsupport::motorServidor()) GTEST_SKIP() << "copies a plant folder";
+  pcr1::testsupport::TestPlant pasta;
+  BancoServidorDeTeste banco(*BancoServidorDeTeste::servidorDeTeste());
+  criaPlantaServidor(banco.endereco(), {}, opcoesInit());
+  struct Caso {
+    const char* valores; // DATA_ABATE, SEQUENCIA_ABATE
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"'05/03/2026', 1", "column DATA_ABATE: '05/03/2026' is not a date"},
+      {"'2026-03-05 10:00:00-03:00', 1", "column DATA_ABATE: '2026-03-05 10:00:00-03:00' is not a date"},
+      {"'2026-03-05 10:00:00', 1.5", "column SEQUENCIA_ABATE: 1.5 has more decimals than NUMBER(10,0)"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.valores);
+    pasta.exec("DELETE FROM VORTA_PEC.REGISTRO_ABATE");
+    pasta.exec(fmt::format("INSERT INTO VORTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, SEQUENCIA_ABATE, "
+                           "CODIGO_EMPRESA, NUMERO_BRINCO, ID_LOTE_ABATE, RESULTADO_CLASSIFICACAO, MANUAL) "
+                           "VALUES (77, {}, 1, 'B', 1, 'OK', 0)",
+                           c.valores));
+    const std::string m = mensagemDe([&] { copiaPlanta(pasta.dir(), banco.endereco(), {}); });
+    EXPECT_THAT(m, HasSubstr("VORTA_PEC.REGISTRO_ABATE row ID_REGISTRO_ABATE = 77"));
+    EXPECT_THAT(m, HasSubstr(c.esperado));
+  }
+  postgres::PgLink admin(banco.endereco(), {});
+  EXPECT_EQ(admin.consulta("SELECT COUNT(*) FROM VORTA_PEC.REGISTRO_ABATE").at(0).at(0), Value(0));
+}
+
+// A login that may create objects in public makes functions named like built-ins there: no
+// session of pcr1 takes them (public is not searched), and check names the writable schema.
+TEST(PlantServer, FunctionsPlantedInAWritableSchemaAreNeverCalledAndCheckNamesIt) {
+  SEM_SERVIDOR_PULA();
+  BancoServidorDeTeste banco(*BancoServidorDeTeste::servidorDeTeste());
+  const auto tcp = BancoServidorDeTeste::enderecoTcp(banco.nome());
+  if (!tcp) GTEST_SKIP() << "the test server has no loopback port (PCR1_TEST_PGPORT)";
+  const std::string usuario = loginUnico("Intruso");
+  const std::string papel = nomeDoLoginServidor(usuario);
+  banco.removeAoFim(papel);
+  criaPlantaServidor(banco.endereco(), {}, opcoesInit());
+  defineUsuarioServidor(banco.endereco(), {}, usuario, "senha-1");
+  postgres::PgLink admin(banco.endereco(), {});
+  // As on a cluster upgraded from an older server, or with a delegated owner.
+  admin.executa(fmt::format("GRANT CREATE ON SCHEMA public TO {}", papel));
+  {
+    postgres::PgLink intruso(*tcp, {papel, "senha-1", ""});
+    intruso.executa("CREATE FUNCTION public.upper(name) RETURNS text LANGUAGE plpgsql AS "
+                    "$$BEGIN RAISE EXCEPTION 'planted upper ran'; END$$; "
+                    "CREATE FUNCTION public.nvl(numeric, numeric) RETURNS numeric LANGUAGE plpgsql AS "
+                    "$$BEGIN RAISE EXCEPTION 'planted nvl ran'; END$$");
+  }
+  std::vector<std::string> faltam;
+  EXPECT_EQ(mensagemDe([&] { faltam = verificaPlantaServidor(banco.endereco(), {}); }), "(no error)");
+  EXPECT_THAT(faltam, Contains(HasSubstr(fmt::format("schema public writable by others ({})", papel))));
+  postgres::PgLink estacao(*tcp, {papel, "senha-1", ""});
+  estacao.executa("SET ROLE VORTA_USER");
+  EXPECT_EQ(inteiro(estacao.consulta("SELECT NVL(NULL::numeric, 2::numeric)").at(0).at(0)), 2);
+  EXPECT_EQ(estacao.consulta("SELECT upper('a'::name)").at(0).at(0).asText(), "A");
+}
+
+// Logins belong to the whole server: user on one plant never touches a login of another.
+TEST(PlantServer, UserOnOnePlantNeverTakesOverALoginOfAnother) {
+  SEM_SERVIDOR_PULA();
+  BancoServidorDeTeste a(*BancoServidorDeTeste::servidorDeTeste());
+  BancoServidorDeTeste b(*BancoServidorDeTeste::servidorDeTeste());
+  const auto tcpA = BancoServidorDeTeste::enderecoTcp(a.nome());
+  const auto tcpB = BancoServidorDeTeste::enderecoTcp(b.nome());
+  if (!tcpA || !tcpB) GTEST_SKIP() << "the test server has no loopback port (PCR1_TEST_PGPORT)";
+  const std::string usuario = loginUnico("Est");
+  const std::string papel = nomeDoLoginServidor(usuario);
+  a.removeAoFim(papel);
+  criaPlantaServidor(a.endereco(), {}, opcoesInit());
+  criaPlantaServidor(b.endereco(), {}, opcoesInit());
+  defineUsuarioServidor(a.endereco(), {}, usuario, "senha-a");
+  EXPECT_THAT(mensagemDe([&] { defineUsuarioServidor(b.endereco(), {}, usuario, "senha-b"); }),
+              HasSubstr("is a login of another plant database (" + a.nome() + ")"));
+  EXPECT_EQ(mensagemDe([&] { postgres::PgLink(*tcpA, {papel, "senha-a", ""}); }), "(no error)");
+  EXPECT_THAT(mensagemDe([&] { postgres::PgLink(*tcpB, {papel, "senha-a", ""}); }), Not(HasSubstr("(no error)")));
 }
 
 } // namespace

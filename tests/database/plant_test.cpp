@@ -192,6 +192,45 @@ TEST_F(PlantTest, UpgradeCreatesTheRegistrationsChangeCountAndItsTriggers) {
   EXPECT_EQ(pec.rows("SELECT CHANGES FROM PCR1_REGISTRATION_CHANGES").at(0).at(0).asInteger(), 4);
 }
 
+// A day's sequence is unique in its company: an older plant gets the unique index in place of
+// the plain one, unless two of its registrations already share a number, which upgrade names.
+TEST_F(PlantTest, UpgradeMakesTheSequenceUniqueOrNamesTheDuplicatesThatPreventIt) {
+  PCR1_SO_NA_PASTA();
+  const fs::path copy = copyOfPlant();
+  const auto insere = [&](int id, int sequencia) {
+    plant::SqliteFile pec(plant::schemaFile(copy, "VORTA_PEC"), plant::SqliteFile::Mode::ReadWrite);
+    pec.exec(fmt::format("INSERT INTO REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, NUMERO_BRINCO, "
+                         "ID_LOTE_ABATE, SEQUENCIA_ABATE, RESULTADO_CLASSIFICACAO, MANUAL) "
+                         "VALUES ({}, '2026-12-17 00:00:00.000', 1, 'B{}', 1, {}, 'OK', 0)",
+                         id, id, sequencia));
+  };
+  insere(900001, 1724);
+  EXPECT_THROW(insere(900002, 1724), std::exception) << "the same number twice in a day and company";
+  {
+    plant::SqliteFile pec(plant::schemaFile(copy, "VORTA_PEC"), plant::SqliteFile::Mode::ReadWrite);
+    pec.exec("DROP INDEX UX_REGISTRO_ABATE_SEQUENCIA; CREATE INDEX IX_REGISTRO_ABATE_SEQ_EMPRESA ON REGISTRO_ABATE "
+             "(DATA_ABATE, CODIGO_EMPRESA, SEQUENCIA_ABATE)");
+  }
+  insere(900002, 1724);
+  try {
+    plant::acrescentaIndices(copy);
+    FAIL() << "upgrade must refuse while duplicates stand";
+  } catch (const std::exception& e) {
+    const std::string texto = e.what();
+    EXPECT_NE(texto.find("UX_REGISTRO_ABATE_SEQUENCIA"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("1724, (2 rows)"), std::string::npos) << texto;
+  }
+  {
+    plant::SqliteFile pec(plant::schemaFile(copy, "VORTA_PEC"), plant::SqliteFile::Mode::ReadWrite);
+    pec.exec("UPDATE REGISTRO_ABATE SET SEQUENCIA_ABATE = 1725 WHERE ID_REGISTRO_ABATE = 900002");
+  }
+  EXPECT_EQ(plant::acrescentaIndices(copy),
+            (std::vector<std::string>{"index VORTA_PEC.UX_REGISTRO_ABATE_SEQUENCIA",
+                                      "index VORTA_PEC.IX_REGISTRO_ABATE_SEQ_EMPRESA dropped (replaced by "
+                                      "UX_REGISTRO_ABATE_SEQUENCIA)"}));
+  EXPECT_EQ(plant::checkPlant(copy), std::vector<std::string>{});
+}
+
 TEST_F(PlantTest, CreatePlantRefusesAnyExistingSchemaFileAndCreatesNothing) {
   PCR1_SO_NA_PASTA();
   const fs::path dir = plant.dir() / "parcial";

@@ -4,16 +4,25 @@
 
 #include "database/Backend.h"
 #include "database/DatabaseError.h"
+#include "database/Settings.h"
 #include "database/postgres/EnderecoServidor.h"
 #include "database/postgres/ParametrosNomeados.h"
 #include "database/postgres/PgLink.h"
+#include "support/BancoServidorDeTeste.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
+
+#include <unistd.h>
+
+#include <fmt/format.h>
 
 namespace pcr1::database {
 namespace {
@@ -181,11 +190,116 @@ TEST_F(PostgresBackend, ASessionEndedByTheServerIsSeenAsLost) {
   EXPECT_NO_THROW(a->rollback());
 }
 
+// A database whose default is repeatable read: the lock statement must not take the snapshot the
+// writer's later statements use, or it would not see what the previous holder committed.
+TEST_F(PostgresBackend, AWriterSeesWhatThePreviousLockHolderCommittedWhateverTheDefaultIsolation) {
+  testsupport::BancoServidorDeTeste banco(endereco_);
+  {
+    Session s;
+    auto admin = openPostgresBackend(banco.endereco(), {}, s);
+    admin->execute(
+        fmt::format("ALTER DATABASE \"{}\" SET default_transaction_isolation = 'repeatable read'", banco.nome()));
+    admin->execute("CREATE TABLE public.SEQ (N NUMERIC(10) PRIMARY KEY)");
+  }
+  Session s1, s2;
+  auto a = openPostgresBackend(banco.endereco(), {}, s1);
+  auto b = openPostgresBackend(banco.endereco(), {}, s2);
+  a->begin();
+  linha(*a, "INSERT INTO public.SEQ SELECT COALESCE(MAX(N), 0) + 1 FROM public.SEQ");
+  auto segundo = std::async(std::launch::async, [&] {
+    b->begin();
+    const Value proximo = linha(*b, "SELECT COALESCE(MAX(N), 0) + 1 FROM public.SEQ")[0];
+    b->commit();
+    return proximo;
+  });
+  // The second writer is waiting for the lock (its snapshot would be taken by now) before the first commits.
+  Session s3;
+  auto observador = openPostgresBackend(banco.endereco(), {}, s3);
+  bool esperando = false;
+  for (int i = 0; i < 200 && !esperando; ++i) {
+    esperando =
+        linha(*observador, "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted")[0] == Value(1);
+    if (!esperando) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(esperando);
+  a->commit();
+  EXPECT_EQ(segundo.get(), Value(2));
+}
+
+// Every wait is bounded by the station's own session settings, and told in Portuguese.
+TEST_F(PostgresBackend, AStuckStatementAndALockHeldTooLongFailWithTheModulesMessage) {
+  Credenciais curtas;
+  curtas.sessao.statementTimeoutMs = 150;
+  curtas.sessao.lockTimeoutMs = 100;
+  Session s1, s2;
+  auto a = abre(s1);
+  auto b = openPostgresBackend(endereco_, curtas, s2);
+  const auto falha = [](auto&& f) {
+    try {
+      f();
+    } catch (const DatabaseError& e) {
+      return std::string(e.what());
+    }
+    return std::string("(no failure)");
+  };
+  EXPECT_EQ(falha([&] { linha(*b, "SELECT pg_sleep(5)"); }).rfind("Tempo esgotado: o servidor de banco de dados", 0),
+            0U);
+  a->begin();
+  EXPECT_EQ(falha([&] { b->begin(); }).rfind("Tempo esgotado aguardando outra estação", 0), 0U);
+  EXPECT_FALSE(b->inTransaction());
+  a->commit();
+  // The settings hold after the station takes on its role, and in the station's zone.
+  EXPECT_EQ(linha(*b, "SELECT current_setting('statement_timeout') || ' ' || current_setting('lock_timeout')")[0],
+            Value("150ms 100ms"));
+}
+
+TEST_F(PostgresBackend, ASessionRunsInTheStationsTimeZoneOrThePlantsOwn) {
+  Credenciais recife;
+  recife.sessao.timeZone = "America/Recife";
+  Session s1, s2;
+  auto b = openPostgresBackend(endereco_, recife, s1);
+  EXPECT_EQ(linha(*b, "SELECT current_setting('TimeZone')")[0], Value("America/Recife"));
+  // The station's own zone: what TZ names (this process's, for the test).
+  const char* antes = std::getenv("TZ");
+  const std::string guardado = antes != nullptr ? antes : "";
+  setenv("TZ", ":Asia/Tokyo", 1);
+  auto c = abre(s2);
+  if (antes != nullptr)
+    setenv("TZ", guardado.c_str(), 1);
+  else
+    unsetenv("TZ");
+  EXPECT_EQ(linha(*c, "SELECT current_setting('TimeZone')")[0], Value("Asia/Tokyo"));
+  recife.sessao.timeZone = "UTC -c search_path=public";
+  EXPECT_THROW(openPostgresBackend(endereco_, recife, s2), DatabaseError);
+}
+
 } // namespace
 } // namespace pcr1::database
 
 namespace pcr1::database {
 namespace {
+
+// [server] of pcr1.conf: defaults, the values given, and a value that is not one refused with
+// the file's line (a zone that would add a server option among them).
+TEST(SessaoServidor, ServerSettingsAreReadWithTheirDefaults) {
+  EXPECT_EQ(Settings{}.servidor.statementTimeoutMs, 30'000);
+  EXPECT_EQ(Settings{}.servidor.lockTimeoutMs, 20'000);
+  EXPECT_EQ(Settings{}.servidor.idleInTransactionTimeoutMs, 15'000);
+  const auto arquivo = std::filesystem::temp_directory_path() / ("pcr1-server-" + std::to_string(::getpid()) + ".conf");
+  std::ofstream(arquivo) << "[server]\nstatement_timeout = 0\nlock_timeout = 500\ntcp_user_timeout = 7000\n"
+                            "time_zone = America/Sao_Paulo\n";
+  const Settings s = Settings::loadFile(arquivo);
+  EXPECT_EQ(s.servidor.statementTimeoutMs, 0);
+  EXPECT_EQ(s.servidor.lockTimeoutMs, 500);
+  EXPECT_EQ(s.servidor.idleInTransactionTimeoutMs, 15'000);
+  EXPECT_EQ(s.servidor.tcpUserTimeoutMs, 7000);
+  EXPECT_EQ(s.servidor.timeZone, "America/Sao_Paulo");
+  for (const char* ruim : {"lock_timeout = -1", "statement_timeout = 5s", "time_zone = UTC -c search_path=public"}) {
+    std::ofstream(arquivo, std::ios::trunc) << "[server]\n" << ruim << "\n# " << ruim << "\n";
+    EXPECT_THROW(Settings::loadFile(arquivo), std::runtime_error) << ruim;
+  }
+  std::filesystem::remove(arquivo);
+}
 
 TEST(EnderecoServidor, TellsLocalServersFromRemoteOnesAndKeepsPasswordsOut) {
   struct Caso {
@@ -194,7 +308,12 @@ TEST(EnderecoServidor, TellsLocalServersFromRemoteOnesAndKeepsPasswordsOut) {
   };
   const Caso casos[] = {
       {"postgresql:///planta?host=/run/postgresql", true},
-      {"postgresql://localhost/planta", true},
+      {"postgresql://localhost/planta", false}, // a name: the resolver could send it anywhere
+      {"postgresql://127.plant-db.example.com/planta", false},
+      {"postgresql://127.0.0.1.nip.io/planta", false},
+      {"postgresql:///planta?service=planta", false}, // the host is in a file not read here
+      {"postgresql://127.0.0.1/planta?hostaddr=192.0.2.7", false},
+      {"postgresql://127.9.9.9/planta", true},
       {"postgresql://127.0.0.1:5433/planta", true},
       {"postgresql://[::1]/planta", true},
       {"postgresql://banco.frigorifico.local/planta", false},
@@ -206,9 +325,22 @@ TEST(EnderecoServidor, TellsLocalServersFromRemoteOnesAndKeepsPasswordsOut) {
     EXPECT_EQ(postgres::analisaEndereco(c.endereco).local, c.local) << c.endereco;
   }
   EXPECT_FALSE(postgres::ehEnderecoServidor("/var/lib/pcr1/planta"));
+  // An address without a host takes the environment's.
+  const char* antes = std::getenv("PGHOST");
+  const std::string guardado = antes != nullptr ? antes : "";
+  setenv("PGHOST", "banco.frigorifico.local", 1);
+  EXPECT_FALSE(postgres::analisaEndereco("postgresql:///planta").local);
+  setenv("PGHOST", "/run/postgresql", 1);
+  EXPECT_TRUE(postgres::analisaEndereco("postgresql:///planta").local);
+  if (antes != nullptr)
+    setenv("PGHOST", guardado.c_str(), 1);
+  else
+    unsetenv("PGHOST");
   for (const char* ruim :
        {"postgresql://estacao:segredo@localhost/planta", "postgresql://localhost/planta?password=segredo",
-        "postgresql://localhost/", "postgresql://localhost/planta?nao_existe=1"}) {
+        "postgresql://localhost/", "postgresql://localhost/planta?nao_existe=1",
+        "postgresql://admin:segredo@localhost/planta?nao_existe=1",
+        "postgresql://localhost/planta?password=segredo&x=1"}) {
     try {
       postgres::analisaEndereco(ruim);
       ADD_FAILURE() << ruim;

@@ -434,7 +434,15 @@ TEST_F(PreflightTest, AServerPlantIsCheckedToTheEnd) {
   const std::string linhas = text(report);
   EXPECT_NE(linhas.find("OK   plant database objects"), std::string::npos) << linhas;
   EXPECT_NE(linhas.find("OK   parameters of company 1"), std::string::npos) << linhas;
+  EXPECT_NE(linhas.find("OK   server clock and time zone"), std::string::npos) << linhas;
   EXPECT_EQ(linhas.find("FAIL"), std::string::npos) << linhas;
+
+  // A plant zone that is not this computer's would give the registrations another date.
+  useSettings(settingsText + "\n[server]\ntime_zone = Pacific/Kiritimati\n");
+  const std::string outraZona = text(host::RunPreflight(texto, {.company = std::nullopt, .offline = true}));
+  EXPECT_NE(outraZona.find("the plant's zone (time_zone under [server] in pcr1.conf) is Pacific/Kiritimati"),
+            std::string::npos)
+      << outraZona;
 }
 
 TEST(TemplatePlaceholders, NamesOnceInOrderWithoutTheUnicodePrefix) {

@@ -139,11 +139,12 @@ TEST_F(FluxoTest, TheDocumentDuplicateSeesARegistrationOfAnotherStation) {
                                             {"NUMERO_BRINCO", lote.numbers[0]},
                                             {"ID_DIA", static_cast<long long>(lote.documents[0])},
                                             {"ID_LOTE_ABATE", static_cast<long long>(lote.lot)},
-                                            {"SEQUENCIA_ABATE", 7},
+                                            {"SEQUENCIA_ABATE", 1724},
                                             {"RESULTADO_CLASSIFICACAO", "EX"},
                                             {"MANUAL", 0}});
   s = run({"key F12"});
-  EXPECT_EQ(s["message"], "Atenção! Brinco já registrado na sequência 007");
+  // Four digits shown whole (three-digit padding: ConfirmaCenarios).
+  EXPECT_EQ(s["message"], "Atenção! Brinco já registrado na sequência 1724");
   EXPECT_EQ(s["technical"], "Mensagem Técnica:  ");
   EXPECT_EQ(s["step"], VK_F2);
   EXPECT_EQ(registros(), 1) << "only the other station's row";

@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <regex>
 #include <set>
+#include <stdexcept>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -43,6 +47,43 @@ void acrescentaAlteracoes(SqliteFile& db, std::vector<std::string>& feitos) {
   db.exec(script + gatilhosAlteracoesDdl() + "COMMIT;");
 }
 
+// Indexes a newer one replaces: dropped once the new one is made.
+struct Substituido {
+  const char *esquema, *antigo, *novo;
+};
+constexpr Substituido kSubstituidos[] = {
+    // A day's sequence is unique in its company: the index that only sped up the look-up now also
+    // stops two stations from ever registering the same number.
+    {"VORTA_PEC", "IX_REGISTRO_ABATE_SEQ_EMPRESA", "UX_REGISTRO_ABATE_SEQUENCIA"},
+};
+
+// The columns of a unique index, or nothing for another object.
+std::optional<std::string> colunasUnicas(const ObjetoPlanta& objeto) {
+  static const std::regex unico(R"(^\s*CREATE\s+UNIQUE\s+INDEX\s+\w+\s+ON\s+\w+\s*\(([^)]*)\))", std::regex::icase);
+  std::smatch m;
+  if (!std::regex_search(objeto.sql, m, unico)) return std::nullopt;
+  return m[1].str();
+}
+
+// The rows that would keep a unique index from being made: the upgrade stops and names them
+// instead of failing half-way with the engine's words.
+std::string duplicadosQueImpedem(const std::string& esquema, const ObjetoPlanta& objeto, const std::string& colunas,
+                                 const std::vector<std::vector<Value>>& grupos) {
+  std::string texto = fmt::format("the unique index {}.{} cannot be made: {}.{} holds rows sharing ({}):", esquema,
+                                  objeto.nome, esquema, objeto.tabela, colunas);
+  for (const auto& g : grupos) {
+    texto += "\n  ";
+    for (std::size_t i = 0; i < g.size(); ++i)
+      texto += (i + 1 == g.size() ? fmt::format("({} rows)", g[i].asText()) : g[i].asText() + ", ");
+  }
+  return texto + "\nCorrect the duplicated numbers (or remove the extra rows), then run upgrade again.";
+}
+
+std::string consultaDuplicados(const std::string& tabela, const std::string& colunas) {
+  return fmt::format("SELECT {0}, COUNT(*) FROM {1} GROUP BY {0} HAVING COUNT(*) > 1 ORDER BY 1, 2 LIMIT 10", colunas,
+                     tabela);
+}
+
 } // namespace
 
 std::vector<std::string> acrescentaIndices(const std::filesystem::path& dir) {
@@ -54,10 +95,20 @@ std::vector<std::string> acrescentaIndices(const std::filesystem::path& dir) {
       presentes.insert(upper(row[0].asText()));
     for (const auto& objeto : modeloEsquema(esquema).objetos) {
       if (objeto.tipo != "index" || presentes.count(upper(objeto.nome)) != 0) continue;
+      if (const auto colunas = colunasUnicas(objeto)) {
+        const auto grupos = db.rows(consultaDuplicados(objeto.tabela, *colunas));
+        if (!grupos.empty())
+          throw std::runtime_error(duplicadosQueImpedem(std::string(esquema), objeto, *colunas, grupos));
+      }
       db.exec(objeto.sql);
       feitos.push_back(fmt::format("index {}.{}", esquema, objeto.nome));
     }
     if (esquema == "VORTA_PEC") acrescentaAlteracoes(db, feitos);
+    for (const auto& s : kSubstituidos)
+      if (std::string_view(s.esquema) == esquema && presentes.count(s.antigo) != 0) {
+        db.exec(fmt::format("DROP INDEX {}", s.antigo));
+        feitos.push_back(fmt::format("index {}.{} dropped (replaced by {})", esquema, s.antigo, s.novo));
+      }
   }
   return feitos;
 }
@@ -74,11 +125,21 @@ std::vector<std::string> acrescentaIndicesServidor(const std::string& endereco, 
       presentes.insert(upper(row[0].asText()));
     for (const auto& objeto : modeloEsquema(esquema).objetos) {
       if (objeto.tipo != "index" || presentes.count(upper(objeto.nome)) != 0) continue;
+      if (const auto colunas = colunasUnicas(objeto)) {
+        const auto grupos = link.consulta(consultaDuplicados(std::string(esquema) + "." + objeto.tabela, *colunas));
+        if (!grupos.empty())
+          throw std::runtime_error(duplicadosQueImpedem(std::string(esquema), objeto, *colunas, grupos));
+      }
       // Unqualified names land in the schema first in the path, as when the plant was made.
       script += fmt::format("SET LOCAL search_path = {}, {};\n{};\n", esquema, postgres::kSearchPath,
                             tiposDoServidor(objeto.sql));
       feitos.push_back(fmt::format("index {}.{}", esquema, objeto.nome));
     }
+    for (const auto& s : kSubstituidos)
+      if (std::string_view(s.esquema) == esquema && presentes.count(s.antigo) != 0) {
+        script += fmt::format("DROP INDEX {}.{};\n", esquema, s.antigo);
+        feitos.push_back(fmt::format("index {}.{} dropped (replaced by {})", esquema, s.antigo, s.novo));
+      }
   }
   // The registrations' change count and its triggers, made together when any is missing.
   {

@@ -1,6 +1,7 @@
 #include "database/postgres/PgLink.h"
 
 #include "database/DatabaseError.h"
+#include "database/ExcertoDaEntrada.h"
 #include "database/postgres/EnderecoServidor.h"
 #include "database/postgres/TiposDoServidor.h"
 
@@ -42,6 +43,22 @@ std::string textoOracle(const std::string& estado, const std::string& mensagem) 
   return mensagem;
 }
 
+// The bounded waits and ended sessions, as the operator is told them.
+const char* textoDaEspera(std::string_view estado, std::string_view mensagem) {
+  if (estado == "57014")
+    return mensagem.find("statement timeout") != std::string_view::npos
+               ? "Tempo esgotado: o servidor de banco de dados não concluiu o comando no prazo. Tente novamente."
+               : "Comando cancelado no servidor de banco de dados.";
+  if (estado == "55P03")
+    return "Tempo esgotado aguardando outra estação liberar o registro no banco de dados. Tente novamente.";
+  if (estado == "25P03")
+    return "Conexão com o servidor de banco de dados perdida: a transação ficou parada além do prazo e foi "
+           "encerrada pelo servidor.";
+  if (estado == "57P01" || estado == "57P02" || estado == "57P03")
+    return "Conexão com o servidor de banco de dados perdida: o servidor encerrou a sessão.";
+  return nullptr;
+}
+
 DateTime dataDoTexto(const char* texto) {
   std::string_view t(texto);
   // Time zones are not the plant's: a timestamptz read here is already in the session's zone.
@@ -81,18 +98,39 @@ PgLink::PgLink(const std::string& endereco, const Login& login) {
   std::string opcoes = std::string("-c search_path=") + kSearchPath;
   opcoes.erase(std::remove(opcoes.begin() + 3, opcoes.end(), ' '), opcoes.end());
   opcoes += " -c random_page_cost=1.1";
-  const std::string sslmode = "verify-full";
+  // Every wait bounded, in the session's own settings (a role's would be gone after SET ROLE).
+  const SessaoServidor& sessao = login.sessao;
+  opcoes += fmt::format(" -c statement_timeout={} -c lock_timeout={} -c idle_in_transaction_session_timeout={}",
+                        sessao.statementTimeoutMs, sessao.lockTimeoutMs, sessao.idleInTransactionTimeoutMs);
+  // The plant's date is the station's: SYSDATE and CURRENT_DATE follow the session's zone.
+  const std::string zona = sessao.timeZone.empty() ? zonaDaEstacao() : sessao.timeZone;
+  if (!zona.empty()) {
+    if (!nomeDeZonaValido(zona))
+      throw DatabaseError(
+          fmt::format("Fuso horário inválido para o servidor de banco de dados: {}", ExcertoDaEntrada(zona)));
+    opcoes += " -c TimeZone=" + zona;
+  }
+  // Dates travel in ISO form whatever the server's default; a date text without a year first
+  // reads day first, as the plant writes it.
+  opcoes += " -c DateStyle=ISO,DMY -c IntervalStyle=postgres";
   poe("dbname", e.endereco);
   if (!login.usuario.empty()) poe("user", login.usuario);
   if (!login.senha.empty()) poe("password", login.senha);
   if (!e.local) {
-    poe("sslmode", sslmode);
+    poe("sslmode", "verify-full");
     if (!login.caFile.empty()) poe("sslrootcert", login.caFile);
   }
   poe("application_name", "pcr1");
   poe("connect_timeout", kConnectTimeoutSeconds);
   poe("client_encoding", "UTF8");
   poe("options", opcoes);
+  // A peer gone silent (a cut cable, a frozen host) is found without waiting for the system's
+  // two hours of keepalive.
+  poe("keepalives", "1");
+  poe("keepalives_idle", std::to_string(sessao.keepalivesIdleS));
+  poe("keepalives_interval", std::to_string(sessao.keepalivesIntervalS));
+  poe("keepalives_count", std::to_string(sessao.keepalivesCount));
+  poe("tcp_user_timeout", std::to_string(sessao.tcpUserTimeoutMs));
   chaves.push_back(nullptr);
   valores.push_back(nullptr);
   // The address is read first (expand_dbname), then the keywords after it override it: a
@@ -148,11 +186,15 @@ void falhaDoServidor(pg_conn* conn, const pg_result* resultado) {
   if (resultado != nullptr && PQresultStatus(resultado) == PGRES_FATAL_ERROR) {
     const char* estado = PQresultErrorField(resultado, PG_DIAG_SQLSTATE);
     const char* primaria = PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY);
+    if (estado != nullptr)
+      if (const char* texto = textoDaEspera(estado, primaria != nullptr ? primaria : ""); texto != nullptr)
+        throw DatabaseError(texto);
     if (estado != nullptr && primaria != nullptr && std::string_view(estado).rfind("08", 0) != 0)
       throw DatabaseError(textoOracle(estado, primaria));
   }
   if (conn != nullptr && PQstatus(conn) != CONNECTION_OK)
-    throw DatabaseError("Conexão com o servidor de banco de dados perdida: " + semQuebraFinal(PQerrorMessage(conn)));
+    throw DatabaseError("Conexão com o servidor de banco de dados perdida (" + semQuebraFinal(PQerrorMessage(conn)) +
+                        ").");
   throw DatabaseError(semQuebraFinal(conn != nullptr ? PQerrorMessage(conn) : "erro desconhecido do servidor"));
 }
 

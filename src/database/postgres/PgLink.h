@@ -4,6 +4,7 @@
 // connection options (TLS, time-outs, search path, client encoding) are the module's, whoever
 // opens it: the station's backend, pcr1-plantdb and the tests.
 
+#include "database/SessaoServidor.h"
 #include "database/Value.h"
 
 #include <span>
@@ -20,12 +21,16 @@ struct Login {
   std::string usuario; // empty: the address's or libpq's default
   std::string senha;   // empty: none (socket trust, or a password file)
   std::string caFile;  // [database] ca_file: the authority that signed the server's certificate
+  // The session's time-outs and zone: the administrator's unless the station gives its own.
+  SessaoServidor sessao = SessaoServidor::administrativa();
 };
 
 // The schemas searched for unqualified names: the module's own functions and operators first,
 // then the server's built-ins ahead of the compatibility extension, whose SUBSTR would otherwise
-// shadow the built-in one and keep the planner from the expression index that uses it.
-inline constexpr const char* kSearchPath = "pcr1, pg_catalog, oracle, public";
+// shadow the built-in one and keep the planner from the expression index that uses it. No schema
+// others may write into (public): an object made there under a built-in's name would be taken
+// in the built-in's place, in the station's sessions and the administrator's alike.
+inline constexpr const char* kSearchPath = "pcr1, pg_catalog, oracle";
 
 class PgLink {
 public:

@@ -37,7 +37,6 @@ using namespace postgres::tipo;
 // sequences computed inside it are never shared. It waits longer than a confirmation holds it
 // (the traceability service is given at most 12 s) so a station waits instead of failing.
 constexpr long long kChaveDeEscrita = 0x7063'7231'0001;
-constexpr int kEsperaPelaEscritaMs = 20'000;
 
 using Resultado = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -316,7 +315,7 @@ private:
         PQexecPrepared(s.link.get(), p.nome.c_str(), textos.quantos(), textos.ponteiros(), nullptr, nullptr, 0));
     const auto estado = resultado_ ? PQresultStatus(resultado_.get()) : PGRES_FATAL_ERROR;
     if (prazo && PQstatus(s.link.get()) == CONNECTION_OK && PQtransactionStatus(s.link.get()) != PQTRANS_INERROR) {
-      Resultado volta(PQexec(s.link.get(), "SET statement_timeout = 0"), &PQclear);
+      Resultado volta(PQexec(s.link.get(), "RESET statement_timeout"), &PQclear); // the session's own
     }
     if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
       const Resultado falhou = std::move(resultado_);
@@ -364,11 +363,13 @@ public:
   void execute(std::string_view sql) override { servidor_->executa(std::string(sql).c_str()); }
 
   void begin() override {
-    servidor_->executa("BEGIN");
+    // Read committed whatever the database's default: every statement after the lock sees the
+    // rows the previous holder committed (a snapshot taken before the lock was granted would not,
+    // and two stations would take the same sequence).
+    servidor_->executa("BEGIN ISOLATION LEVEL READ COMMITTED");
     try {
-      servidor_->executa(fmt::format("SET LOCAL lock_timeout = {}; SELECT pg_advisory_xact_lock({})",
-                                     kEsperaPelaEscritaMs, kChaveDeEscrita)
-                             .c_str());
+      // The wait is the session's lock_timeout ([server] of pcr1.conf).
+      servidor_->executa(fmt::format("SELECT pg_advisory_xact_lock({})", kChaveDeEscrita).c_str());
     } catch (...) {
       rollback();
       throw;
@@ -428,7 +429,7 @@ std::unique_ptr<ConnectionBackend> openPostgresBackend(const std::string& addres
       // The server folds the plant's unquoted login names to lower case, as it made them.
       PgLink(address, postgres::Login{credenciais.usuario.empty() ? std::string()
                                                                   : plant::nomeDoLoginServidor(credenciais.usuario),
-                                      credenciais.senha, credenciais.caFile}),
+                                      credenciais.senha, credenciais.caFile, credenciais.sessao}),
       &session);
   return std::make_unique<PostgresConnection>(std::move(servidor));
 }

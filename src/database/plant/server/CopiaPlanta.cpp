@@ -1,4 +1,6 @@
 #include "database/DatabaseError.h"
+#include "database/DateTime.h"
+#include "database/ExcertoDaEntrada.h"
 #include "database/plant/Plant.h"
 #include "database/plant/SequenceKeys.h"
 #include "database/plant/SqliteFile.h"
@@ -10,8 +12,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <regex>
 
 #include <fmt/format.h>
 
@@ -42,6 +47,84 @@ std::string listaDeColunas(const ObjetoPlanta& objeto) {
   std::string out;
   for (const auto& coluna : objeto.colunas) out += (out.empty() ? "" : ", ") + coluna;
   return out;
+}
+
+// What a column of the model holds, as far as a folder value is checked against it.
+struct TipoColuna {
+  enum class Tipo { Texto, Numero, Data } tipo = Tipo::Texto;
+  int precisao = 0, escala = 0; // a NUMBER's; precision 0: none declared
+};
+
+std::vector<TipoColuna> tiposDasColunas(const ObjetoPlanta& objeto) {
+  std::vector<TipoColuna> tipos;
+  for (const auto& coluna : objeto.colunas) {
+    TipoColuna t;
+    const std::regex declarada("[(,]\\s*" + coluna +
+                                   "\\s+(NUMBER|DATE|TIMESTAMP|INTEGER)(\\s*\\(\\s*(\\d+)\\s*(,\\s*(\\d+))?\\s*\\))?",
+                               std::regex::icase);
+    std::smatch m;
+    if (std::regex_search(objeto.sql, m, declarada)) {
+      std::string nome = m[1].str();
+      for (char& c : nome) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (nome == "DATE" || nome == "TIMESTAMP")
+        t.tipo = TipoColuna::Tipo::Data;
+      else {
+        t.tipo = TipoColuna::Tipo::Numero;
+        if (m[3].matched) t.precisao = std::stoi(m[3].str());
+        if (m[5].matched) t.escala = std::stoi(m[5].str());
+        if (nome == "INTEGER") t.precisao = std::max(t.precisao, 38);
+      }
+    }
+    tipos.push_back(t);
+  }
+  return tipos;
+}
+
+// A folder value the server would read otherwise than the plant meant (a date text in another
+// order, an offset dropped, a fraction rounded into a whole column) stops the copy: the reason, or
+// nothing when the value fits.
+std::optional<std::string> valorRecusado(sqlite3_stmt* stmt, int coluna, const TipoColuna& tipo) {
+  const int armazenado = sqlite3_column_type(stmt, coluna);
+  if (armazenado == SQLITE_NULL) return std::nullopt;
+  // Read in the stored kind only, so the value is not converted before poeValor reads it.
+  std::string texto;
+  double numero = 0;
+  if (armazenado == SQLITE_TEXT) {
+    const auto* bruto = reinterpret_cast<const char*>(sqlite3_column_text(stmt, coluna));
+    texto = bruto != nullptr ? bruto : "";
+    if (texto.empty()) return std::nullopt;
+  } else if (armazenado == SQLITE_INTEGER || armazenado == SQLITE_FLOAT) {
+    numero = sqlite3_column_double(stmt, coluna);
+    texto = formatNumber(numero);
+  }
+  switch (tipo.tipo) {
+  case TipoColuna::Tipo::Texto: return std::nullopt;
+  case TipoColuna::Tipo::Data: {
+    static const std::regex iso(R"(\d{4}-\d{2}-\d{2}( \d{2}:\d{2}(:\d{2}(\.\d{1,3})?)?)?)");
+    if (armazenado == SQLITE_TEXT && std::regex_match(texto, iso) && DateTime::parseIso(texto)) return std::nullopt;
+    return fmt::format("'{}' is not a date as the plant writes it (YYYY-MM-DD hh:mm:ss, no time zone)",
+                       ExcertoDaEntrada(texto, 40));
+  }
+  case TipoColuna::Tipo::Numero: {
+    if (armazenado == SQLITE_BLOB) return "a binary value where a number belongs";
+    double v = numero;
+    if (armazenado == SQLITE_TEXT) {
+      static const std::regex forma(R"([-+]?(\d+(\.\d*)?|\.\d+)([eE][-+]?\d+)?)");
+      if (!std::regex_match(texto, forma)) return fmt::format("'{}' is not a number", ExcertoDaEntrada(texto, 40));
+      v = std::strtod(texto.c_str(), nullptr);
+    }
+    if (!std::isfinite(v)) return "a number out of range";
+    if (tipo.precisao > 0) {
+      const double escalado = v * std::pow(10.0, tipo.escala);
+      if (std::fabs(escalado - std::round(escalado)) > 1e-6 * std::max(1.0, std::fabs(escalado)))
+        return fmt::format("{} has more decimals than NUMBER({},{}) keeps", texto, tipo.precisao, tipo.escala);
+      if (std::fabs(std::round(escalado)) >= std::pow(10.0, tipo.precisao))
+        return fmt::format("{} does not fit NUMBER({},{})", texto, tipo.precisao, tipo.escala);
+    }
+    return std::nullopt;
+  }
+  }
+  return std::nullopt;
 }
 
 // One value in COPY's text form. An empty text is a null, the plant's rule on both engines.
@@ -123,8 +206,15 @@ std::int64_t copiaTabela(sqlite3* origem, postgres::PgLink& link, const std::str
   try {
     std::string pedaco;
     const int n = static_cast<int>(objeto.colunas.size());
+    const auto tipos = tiposDasColunas(objeto);
     while (leitura.proxima()) {
       for (int c = 0; c < n; ++c) {
+        if (const auto motivo = valorRecusado(leitura.stmt(), c, tipos[static_cast<std::size_t>(c)])) {
+          const auto* chave = reinterpret_cast<const char*>(sqlite3_column_text(leitura.stmt(), 0));
+          throw DatabaseError(fmt::format("{}.{} row {} = {}, column {}: {}; nothing was copied", esquema, objeto.nome,
+                                          objeto.colunas.front(), chave != nullptr ? chave : "null",
+                                          objeto.colunas[static_cast<std::size_t>(c)], *motivo));
+        }
         if (c > 0) pedaco += '\t';
         poeValor(pedaco, leitura.stmt(), c);
       }

@@ -27,6 +27,9 @@ BEGIN
   EXECUTE format('GRANT TEMPORARY ON DATABASE %I TO VORTA_USER', current_database());
 END
 $$;
+-- No session of the plant searches a schema others can write into: an object made there under
+-- a built-in's name would be taken in its place.
+REVOKE CREATE ON SCHEMA public FROM PUBLIC;
 REVOKE ALL ON SCHEMA pcr1 FROM PUBLIC;
 GRANT USAGE ON SCHEMA pcr1 TO VORTA_USER;
 REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA pcr1 FROM PUBLIC;

@@ -52,6 +52,20 @@ void poeLoginServidor(postgres::PgLink& link, std::string_view usuario, std::str
                                     "(choose another user name)",
                                     nome));
 
+  // VORTA_USER belongs to the whole server, and so do logins: one that another plant database
+  // admits is that plant's, and this plant never changes it nor lets it in.
+  if (!existente.empty()) {
+    const auto outras = link.consulta(
+        "SELECT pg_catalog.string_agg(d.datname, ', ' ORDER BY d.datname) FROM pg_catalog.pg_database d, "
+        "pg_catalog.aclexplode(d.datacl) a JOIN pg_catalog.pg_roles r ON r.oid = a.grantee "
+        "WHERE r.rolname = $1 AND a.privilege_type = 'CONNECT' AND d.datname <> pg_catalog.current_database()",
+        parametro);
+    if (!outras.empty() && !outras[0][0].isNull())
+      throw DatabaseError(fmt::format("the server role {} is a login of another plant database ({}); it was left as "
+                                      "it is (choose another user name for this plant)",
+                                      nome, outras[0][0].asText()));
+  }
+
   // The verifier is made here, so the password itself never travels nor lands in a log.
   const std::string senhaTexto(senha);
   TextoLibpq verificador(PQencryptPasswordConn(conn, senhaTexto.c_str(), nome.c_str(), "scram-sha-256"), &PQfreemem);
@@ -66,7 +80,8 @@ void poeLoginServidor(postgres::PgLink& link, std::string_view usuario, std::str
         fmt::format("CREATE ROLE {0} LOGIN NOINHERIT PASSWORD {1};\nGRANT VORTA_USER TO {0};", papel, segredo));
   else
     link.executa(fmt::format("ALTER ROLE {} LOGIN NOINHERIT PASSWORD {}", papel, segredo));
-  const std::string banco = escapado(conn, link.consulta("SELECT current_database()").at(0).at(0).asText(), true);
+  const std::string banco =
+      escapado(conn, link.consulta("SELECT pg_catalog.current_database()").at(0).at(0).asText(), true);
   link.executa(fmt::format("GRANT CONNECT ON DATABASE {1} TO {0};\n"
                            "GRANT USAGE ON SCHEMA VORTA TO {0};\n"
                            "GRANT SELECT ON VORTA.DB_ROLE TO {0};\n",

@@ -110,7 +110,7 @@ void verificaEsquema(postgres::PgLink& link, std::string_view esquemaNome, std::
 
 void verificaRotinas(postgres::PgLink& link, std::vector<std::string>& faltam) {
   std::set<std::pair<std::string, long long>> tem;
-  for (const auto& linha : link.consulta("SELECT upper(p.proname), p.pronargs FROM pg_catalog.pg_proc p "
+  for (const auto& linha : link.consulta("SELECT pg_catalog.upper(p.proname), p.pronargs FROM pg_catalog.pg_proc p "
                                          "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
                                          "WHERE n.nspname = 'pcr1'"))
     tem.emplace(linha[0].asText(), linha[1].asInteger());
@@ -120,7 +120,8 @@ void verificaRotinas(postgres::PgLink& link, std::vector<std::string>& faltam) {
 
   std::set<std::string> operadores;
   for (const auto& linha :
-       link.consulta("SELECT o.oprname || ' (' || format_type(o.oprleft, NULL) || ', ' || format_type(o.oprright, "
+       link.consulta("SELECT o.oprname || ' (' || pg_catalog.format_type(o.oprleft, NULL) || ', ' || "
+                     "pg_catalog.format_type(o.oprright, "
                      "NULL) || ')' FROM pg_catalog.pg_operator o JOIN pg_catalog.pg_namespace n "
                      "ON n.oid = o.oprnamespace WHERE n.nspname = 'pcr1'"))
     operadores.insert(linha[0].asText());
@@ -129,6 +130,29 @@ void verificaRotinas(postgres::PgLink& link, std::vector<std::string>& faltam) {
       "- (timestamp without time zone, numeric)", "- (timestamp without time zone, timestamp without time zone)"};
   for (const char* operador : kOperadores)
     if (operadores.count(operador) == 0) faltam.push_back(fmt::format("operator pcr1.{}", operador));
+}
+
+std::string minusculas(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+// A schema others may create objects in is a way into every session that searches it (an object
+// named like a built-in, taken ahead of it) or into the plant: only its owner and the
+// superusers may write there.
+void verificaEsquemasGravaveis(postgres::PgLink& link, std::vector<std::string>& faltam) {
+  std::string nomes = "'pcr1', 'oracle', 'public'";
+  for (const auto esquema : kSchemas) nomes += fmt::format(", '{}'", minusculas(esquema));
+  for (const auto& linha :
+       link.consulta(fmt::format("SELECT n.nspname, pg_catalog.string_agg(r.rolname, ', ' ORDER BY r.rolname) "
+                                 "FROM pg_catalog.pg_namespace n JOIN pg_catalog.pg_roles r ON NOT r.rolsuper "
+                                 "AND r.oid <> n.nspowner AND pg_catalog.has_schema_privilege(r.oid, n.oid, 'CREATE') "
+                                 "WHERE n.nspname IN ({}) GROUP BY n.nspname ORDER BY 1",
+                                 nomes)))
+    faltam.push_back(fmt::format("schema {} writable by others ({}): REVOKE CREATE ON SCHEMA {} FROM PUBLIC and "
+                                 "from each of them",
+                                 linha[0].asText(), linha[1].asText(), linha[0].asText()));
 }
 
 } // namespace
@@ -147,6 +171,7 @@ std::vector<std::string> verificaPlantaServidor(const std::string& endereco, con
     faltam.emplace_back("schema pcr1");
   else
     verificaRotinas(link, faltam);
+  verificaEsquemasGravaveis(link, faltam);
   return faltam;
 }
 
