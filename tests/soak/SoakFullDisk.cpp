@@ -19,6 +19,7 @@ namespace pcr1::soak {
 namespace {
 // Room for the demo plant of a long run and its growth; only the filler ever makes it full.
 constexpr const char* kTamanho = "size=1g,mode=0700";
+constexpr std::uint64_t kFolga = std::uint64_t{64} * 1024 * 1024;
 } // namespace
 
 SoakFullDisk::SoakFullDisk(std::filesystem::path dir, std::uint64_t seed) : dir_(std::move(dir)), seed_(seed) {
@@ -34,6 +35,15 @@ SoakFullDisk::~SoakFullDisk() {
 }
 
 void SoakFullDisk::start() {
+  // Filled, the tmpfs is memory: once the plant is built it is cut down to what the plant holds
+  // and room for the run to grow.
+  struct statvfs s {};
+  if (::statvfs(dir_.c_str(), &s) == 0) {
+    const auto usados = static_cast<std::uint64_t>(s.f_blocks - s.f_bfree) * s.f_frsize;
+    const std::string tamanho = fmt::format("size={}k,mode=0700", (usados + kFolga) / 1024);
+    if (::mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT, tamanho.c_str()) != 0)
+      throw std::runtime_error(fmt::format("cannot resize the tmpfs on {}: {}", dir_.string(), std::strerror(errno)));
+  }
   filler_ = ::open((dir_ / "soak-filler").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
   if (filler_ < 0) throw std::runtime_error("cannot make the full-disk filler");
   thread_ = std::thread([this] { run(); });
@@ -82,10 +92,10 @@ void SoakFullDisk::run() {
   const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(sorte); };
   std::unique_lock lock(mutex_);
   while (!stopping_) {
-    if (wake_.wait_for(lock, std::chrono::milliseconds(entre(400, 1'500)), [this] { return stopping_; })) break;
+    if (wake_.wait_for(lock, std::chrono::milliseconds(entre(50, 400)), [this] { return stopping_; })) break;
     leaveFree(std::int64_t{entre(0, 25)} * 8 * 1024);
     ++spells_;
-    wake_.wait_for(lock, std::chrono::milliseconds(entre(100, 700)), [this] { return stopping_; });
+    wake_.wait_for(lock, std::chrono::milliseconds(entre(50, 400)), [this] { return stopping_; });
     leaveFree(-1);
   }
 }

@@ -73,7 +73,7 @@ animals), alternately between two animals and inside a confirmation. Without a t
 run is skipped (exit status 77).
 
 --full-disk (or SOAK_FULL_DISK=1) puts the plant folder on a tmpfs of its own and, while the
-stations work, fills it now and then to between none and 200 KiB of free space for up to 0.7 s.
+stations work, fills it every 50 to 400 ms to between none and 200 KiB of free space for 50 to 400 ms.
 It needs root (mounting); without it the phase is skipped with a word and the run goes on. A kept
 run leaves the tmpfs mounted over DIR/plant.
 )";
