@@ -40,7 +40,7 @@ protected:
     PCR1_SO_NA_PASTA();
     empresa();
     workstation({{"TIPO_LEITOR", "S"}});
-    lot(32, 40);
+    lot(70, 80);
     service();
     moveOntoTmpfs("3m");
     start();
@@ -97,16 +97,22 @@ protected:
   }
 };
 
-// Every free space from none to 200 KiB, in 8 KiB steps: an F12 that sent its correlation either
+// Every free space from none to 320 KiB in 8 KiB steps, then back down from 200 KiB to none: the
+// first F12 that fits also takes the reserve (about 150 KiB), which the ones after find held, so
+// the way down meets a disk where only the reserve is left. An F12 that sent its correlation either
 // left its registration, or said on the main line that it did not (and the log says so too).
 TEST_F(FullDiskTest, NoCorrelationThePlantLacksAtAnyFreeSpace) {
   int registrados = 0, recusados = 0, semRegistro = 0;
   std::vector<std::string> relato;
-  for (int kib = 0, i = 0; kib <= 200; kib += 8, ++i) {
+  std::vector<int> livres;
+  for (int kib = 0; kib <= 320; kib += 8) livres.push_back(kib);
+  for (int kib = 200; kib >= 0; kib -= 8) livres.push_back(kib);
+  for (std::size_t i = 0; i < livres.size(); ++i) {
+    const int kib = livres[i];
     leaveFree(std::int64_t{kib} * 1024);
     const auto antesRegistros = registros();
     const auto antesCorrelacoes = standin->requests(kCorrelacao).size();
-    const auto s = animal(lote.numbers.at(static_cast<std::size_t>(i)));
+    const auto s = animal(lote.numbers.at(i));
     const bool registrado = registros() > antesRegistros;
     const bool informado = standin->requests(kCorrelacao).size() > antesCorrelacoes;
     relato.push_back(
@@ -127,7 +133,7 @@ TEST_F(FullDiskTest, NoCorrelationThePlantLacksAtAnyFreeSpace) {
   }
   // Room again: the station carries on, and whatever log row waited is written.
   leaveFree(std::int64_t{1024} * 1024);
-  EXPECT_EQ(animal(lote.numbers.at(30))["message"], "CONFIRMADO!");
+  EXPECT_EQ(animal(lote.numbers.at(68))["message"], "CONFIRMADO!");
   EXPECT_EQ(avisosNoLog(), semRegistro);
   for (const auto schema : database::plant::kSchemas)
     EXPECT_EQ(plant.scalar(fmt::format("PRAGMA \"{}\".integrity_check", schema)).asText(), "ok") << schema;

@@ -16,7 +16,6 @@ SpaceReserve::SpaceReserve(const std::filesystem::path& folder, std::uintmax_t b
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ >= 0) ::unlink(name.c_str());
   }
-  take();
 }
 
 SpaceReserve::~SpaceReserve() {

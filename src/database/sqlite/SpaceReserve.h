@@ -12,8 +12,8 @@ namespace pcr1::database::sqlite {
 
 class SpaceReserve {
 public:
-  // An unnamed file in `folder` (nothing is left behind by a station that dies); takes the space
-  // at once when it can.
+  // An unnamed file in `folder` (nothing is left behind by a station that dies). It takes no
+  // space until the first take(): a connection that never reports anything holds none.
   SpaceReserve(const std::filesystem::path& folder, std::uintmax_t bytes);
   ~SpaceReserve();
   SpaceReserve(const SpaceReserve&) = delete;
