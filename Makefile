@@ -73,11 +73,13 @@ fuzz: deps
 SOAK_ANIMALS ?= 2000
 SOAK_STATIONS ?= 2
 SOAK_ENGINE ?= folder
+# The plant folder on a tmpfs filled now and then (needs root; skipped with a word otherwise).
+SOAK_FULL_DISK ?= 1
 soak: build
 ifeq ($(SOAK_ENGINE),postgres)
 	@SOAK_ANIMALS=$(SOAK_ANIMALS) SOAK_STATIONS=$(SOAK_STATIONS) SOAK_ENGINE=postgres scripts/with-private-postgres build/bin/pcr1-soak
 else
-	@SOAK_ANIMALS=$(SOAK_ANIMALS) SOAK_STATIONS=$(SOAK_STATIONS) SOAK_ENGINE=$(SOAK_ENGINE) build/bin/pcr1-soak
+	@SOAK_ANIMALS=$(SOAK_ANIMALS) SOAK_STATIONS=$(SOAK_STATIONS) SOAK_ENGINE=$(SOAK_ENGINE) SOAK_FULL_DISK=$(SOAK_FULL_DISK) build/bin/pcr1-soak
 endif
 
 # The whole tree built with clang and -Werror (build-clang/), then clang-tidy with .clang-tidy

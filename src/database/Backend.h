@@ -41,6 +41,11 @@ public:
   virtual void commit() = 0;
   virtual void rollback() = 0;
   virtual bool inTransaction() const = 0;
+  // Before a transaction is reported outside (and so must not fail at its commit any more):
+  // writes what the commit would write where the engine can, and holds the space the commit still
+  // needs. Fails when that cannot be done, the transaction still open and unreported. Returns
+  // whether the engine did so; from then on nothing more should be written in the transaction.
+  virtual bool sealForCommit() { return false; }
 
   // Whether the engine itself authenticated the login (a server database); the embedded plant
   // checks its logins against VORTA.DB_USER instead.

@@ -168,6 +168,7 @@ void Connection::reconecta() {
 void Connection::begin() {
   backend().begin();
   transacaoAberta_ = true;
+  selada_ = false;
   clausulaInAntesDaTransacao_ = clausulaIn_;
 }
 
@@ -178,7 +179,28 @@ void Connection::commit() {
   ConnectionBackend& engine = backend();
   // The flag goes whatever the outcome: a failed commit leaves nothing open on the engine.
   transacaoAberta_ = false;
-  engine.commit();
+  selada_ = false;
+  try {
+    engine.commit();
+  } catch (...) {
+    // An engine that took the transaction back itself (a full disk at COMMIT, a file replaced)
+    // gets the rollback's bookkeeping: the logs written inside it are written again.
+    bool aberta = true;
+    try {
+      aberta = !engine.perdida() && engine.inTransaction();
+    } catch (...) {
+      aberta = false;
+    }
+    if (!aberta) {
+      transacaoAberta_ = true;
+      try {
+        rollback();
+      } catch (...) {
+        // The commit's own failure is the one to tell.
+      }
+    }
+    throw;
+  }
   redoOnRollback_.clear();
   for (auto& work : deferredAfterCommit_) deferred_.push_back(std::move(work));
   deferredAfterCommit_.clear();
@@ -188,6 +210,7 @@ void Connection::commit() {
 void Connection::rollback() {
   if (transacaoAberta_) clausulaIn_ = clausulaInAntesDaTransacao_;
   transacaoAberta_ = false;
+  selada_ = false;
   if (!backend_) throw DatabaseError("Connection is closed");
   // A lost server has already undone the transaction; the logs below reconnect to be written.
   if (!backend_->perdida()) backend_->rollback();
@@ -199,6 +222,12 @@ void Connection::rollback() {
 void Connection::writeSurvivingRollback(std::function<void(Connection&)> work) {
   if (!inTransaction()) {
     work(*this);
+    return;
+  }
+  // A sealed transaction takes no more pages: the row follows it, committed or rolled back.
+  if (selada_) {
+    deferredAfterCommit_.push_back(work);
+    redoOnRollback_.push_back(std::move(work));
     return;
   }
   // Undone alone when it fails: a server database would otherwise refuse every later statement
@@ -219,6 +248,39 @@ void Connection::writeSurvivingRollback(std::function<void(Connection&)> work) {
     deferredAfterCommit_.push_back(work);
   }
   redoOnRollback_.push_back(std::move(work));
+}
+
+void Connection::sealForCommit() { selada_ = inTransaction() && backend().sealForCommit(); }
+
+bool Connection::writeWhenPossible(std::function<void(Connection&)> work) {
+  if (!inTransaction()) {
+    try {
+      work(*this);
+      return true;
+    } catch (const std::exception& e) {
+      AnotaEscritaPerdida(std::string(e.what()) + " (guardado: nova tentativa após a próxima gravação)");
+    }
+  }
+  constexpr std::size_t kMaximoGuardadas = 64;
+  if (guardadas_.size() >= kMaximoGuardadas) {
+    guardadas_.erase(guardadas_.begin());
+    AnotaEscritaPerdida("Uma gravação guardada para nova tentativa foi descartada (limite de guardadas atingido).");
+  }
+  guardadas_.push_back(std::move(work));
+  return false;
+}
+
+void Connection::runKept() {
+  auto pending = std::move(guardadas_);
+  guardadas_.clear();
+  for (auto& work : pending) {
+    try {
+      work(*this);
+    } catch (const std::exception&) {
+      // Said once when it was kept; it waits for the next transaction's end.
+      guardadas_.push_back(std::move(work));
+    }
+  }
 }
 
 void Connection::runRedo() {
@@ -249,6 +311,7 @@ void Connection::runDeferred() {
   auto pending = std::move(deferred_);
   deferred_.clear();
   if (!backend_) return; // closed: nothing can be written any more
+  runKept();
   for (auto& work : pending) {
     try {
       work(*this);

@@ -51,6 +51,11 @@ public:
   void commit();
   void rollback();
   bool inTransaction() const;
+  // Before the open transaction is reported outside: on the plant folder its pages are written
+  // and the space its commit still needs is held, so that commit cannot fail for want of space.
+  // Fails (the transaction left open, to be rolled back) when the disk cannot take them. From
+  // then on writeSurvivingRollback() writes after the transaction, whatever its fate.
+  void sealForCommit();
   // Runs `work` once the current transaction has ended (committed or rolled back), or at once
   // when none is open: for writes that must survive the transaction's fate.
   void afterTransaction(std::function<void(Connection&)> work);
@@ -60,6 +65,10 @@ public:
   // runs again after the commit or the rollback, and a failure there is noted
   // (AnotaEscritaPerdida), never thrown.
   void writeSurvivingRollback(std::function<void(Connection&)> work);
+  // Runs `work` now, outside any transaction; when it fails, keeps it and runs it again after
+  // every later transaction until it is written (the oldest kept are dropped past a bound, with
+  // a word). Returns whether it was written now.
+  bool writeWhenPossible(std::function<void(Connection&)> work);
 
   // The staging table's rows as this session holds them: a new session made after a lost one is
   // given them back. Rows written inside a transaction go with its fate.
@@ -80,6 +89,7 @@ private:
   void afterConnect(const std::string& rolePassword, double empresa);
   void runDeferred();
   void runRedo();
+  void runKept();
   void resetSession();
 
   std::string database_, userName_, password_;
@@ -88,6 +98,8 @@ private:
   Session session_;
   std::unique_ptr<ConnectionBackend> backend_;
   bool transacaoAberta_ = false;
+  bool selada_ = false;
+  std::vector<std::function<void(Connection&)>> guardadas_;
   std::vector<std::pair<int, Value>> clausulaIn_, clausulaInAntesDaTransacao_;
   std::vector<std::function<void(Connection&)>> deferred_;
   std::vector<std::function<void(Connection&)>> redoOnRollback_;

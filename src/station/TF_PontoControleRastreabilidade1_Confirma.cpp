@@ -6,10 +6,12 @@
 #include "database/EscritaPerdida.h"
 #include "database/Query.h"
 #include "database/SharedHelpers.h"
+#include "database/plant/StoredRoutines.h"
 #include "station/FaultPoint.h"
 #include "station/Ocupacao.h"
 #include "station/Texto.h"
 #include "traceability/EnviaCorrelacionamentoEcoTrace.h"
+#include "traceability/LogIntegracao.h"
 #include "traceability/TFMXEcoTrace.h"
 
 #include <fmt/format.h>
@@ -52,6 +54,8 @@ const char* const kSqlAuxiliarUpd =
 const char* const kPontoLinha = "CAL";
 const char* const kPontoCurral = "CUR";
 const char* const kJaRegistrado = "Atenção! Brinco já registrado na sequência ";
+const char* const kInformadoSemRegistro =
+    "Atenção! O serviço de rastreabilidade foi informado, mas o registro não foi gravado: ";
 
 // Parameters typed as the insert declares them; a null stays NULL.
 void comoFloat(database::Query& q, const char* nome, const Nullable& v) {
@@ -71,6 +75,33 @@ void comoTexto(database::Query& q, const char* nome, const Nullable& v) {
     q.bindNull(nome);
   else
     q.bindText(nome, v.asText());
+}
+
+// The integration-log row of a registration the service was told of and the plant did not keep,
+// under the correlation's own identifier: the service's record of it can be traced back here.
+// Written on its own once the plant can take it.
+void AnotaInformadoSemRegistro(database::Connection& c, const Nullable& idIntegracaoApi, const Nullable& idLoteAbate,
+                               const Nullable& idRegistroAbate, const Nullable& sequencia, const std::string& erro) {
+  const std::string datahora = traceability::DataHoraLog(database::DateTime::now());
+  c.writeWhenPossible([=](database::Connection& conexao) {
+    database::Query recurso(conexao, "SELECT ID_INTEGRACAO_RECURSO FROM VORTA_MAT.INTEGRACAO_RECURSO"
+                                     " WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API"
+                                     "   AND NOME_RECURSO = 'EnviaCorrelacionamentoAbate'");
+    comoFloat(recurso, "ID_INTEGRACAO_API", idIntegracaoApi);
+    recurso.open();
+    const std::int64_t idRecurso = recurso.eof() ? 0 : recurso.field(0).asInteger();
+    database::Query lote(conexao, "SELECT ID_ORDEM_COMPRA_GADO || '-' || SEQUENCIA FROM VORTA_PEC.LOTE_ABATE"
+                                  " WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE");
+    comoFloat(lote, "ID_LOTE_ABATE", idLoteAbate);
+    lote.open();
+    const std::string numeroLote = lote.eof() ? std::string() : lote.field(0).asText();
+    const std::int64_t seq = sequencia.isNull() ? 0 : sequencia.asInteger();
+    database::plant::InserirLogEcoTrace(
+        conexao, idRecurso, datahora, traceability::IdentificadorCorrelacionamento(numeroLote, seq), idRecurso,
+        traceability::kSituacaoFalha, std::string(), database::Value(),
+        fmt::format("{}{} (ID_REGISTRO_ABATE {})", kInformadoSemRegistro, erro,
+                    idRegistroAbate.isNull() ? std::string("?") : idRegistroAbate.asText()));
+  });
 }
 
 bool vazio(const Nullable& v) { return v.isNull() || v.asText().empty(); }
@@ -299,6 +330,9 @@ void TF_PontoControleRastreabilidade1::registra() {
     if (!Q_TestaMetodo.Active) AbreTestaMetodo();
     // A transaction the engine already took back (a failed write) is never reported.
     if (!connection_.inTransaction()) throw std::runtime_error(traceability::kTransacaoDesfeita);
+    // Nor one whose commit could still fail for want of disk space: its pages are written and the
+    // space the commit needs is held before the service is told.
+    if (Q_TestaMetodo.Found) connection_.sealForCommit();
     if (Q_TestaMetodo.Found) {
       try {
         traceability::EnviaCorrelacionamentoEcoTrace(connection_, static_cast<std::int32_t>(empresa), r.idLoteAbate,
@@ -313,7 +347,20 @@ void TF_PontoControleRastreabilidade1::registra() {
 
     // 13. From here on the animal is registered.
     faultPoint("confirmacao-antes-commit");
-    connection_.commit();
+    try {
+      connection_.commit();
+    } catch (const std::exception& e) {
+      // Still possible (the held space taken by another program at that instant, a disk error):
+      // the operator and the integration log learn that the service holds what the plant lacks.
+      if (Q_TestaMetodo.Found) {
+        Mensagem(kInformadoSemRegistro + std::string(e.what()), clRed);
+        o.atalhoAcionado = VK_F12;
+        DestacaAtalhos();
+        AnotaInformadoSemRegistro(connection_, Q_TestaMetodo.id_integracao_api, r.idLoteAbate, r.idRegistroAbate,
+                                  r.sequenciaAbate, e.what());
+      }
+      throw;
+    }
     gravado = true;
     sequenciaConfirmada = r.sequenciaAbate;
 

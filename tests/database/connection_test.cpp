@@ -1,4 +1,5 @@
 #include "database/DatabaseError.h"
+#include "database/EscritaPerdida.h"
 #include "database/Query.h"
 #include "database/SharedHelpers.h"
 #include "support/TestPlant.h"
@@ -361,3 +362,34 @@ TEST_F(ConnectionTest, APlantFileReplacedOrItsFolderRemovedIsOpenedAgainAtTheNex
   EXPECT_EQ(racas(*db), Value(4));
   fs::remove_all(longe);
 }
+
+namespace pcr1::database {
+namespace {
+
+// A write the plant refuses now (here a table not there yet, as a full disk refuses) is kept and
+// written after the connection's next transaction, said once, never repeated once written.
+TEST(ConnectionKeptWrites, AWriteRefusedNowIsWrittenAfterTheNextTransaction) {
+  PCR1_SO_NA_PASTA();
+  testsupport::TestPlant plant;
+  auto db = plant.connect(1);
+  int tentativas = 0;
+  EscritasPerdidas();
+  const bool agora = db->writeWhenPossible([&](Connection& c) {
+    ++tentativas;
+    Query(c, "INSERT INTO VORTA_FRO.GUARDADA (X) VALUES (1)").execSql();
+  });
+  EXPECT_FALSE(agora);
+  EXPECT_EQ(EscritasPerdidas().size(), 1u);
+  plant.exec("CREATE TABLE VORTA_FRO.GUARDADA (X INTEGER)");
+  db->begin();
+  db->commit();
+  EXPECT_EQ(tentativas, 2);
+  EXPECT_EQ(plant.scalar("SELECT COUNT(*) FROM VORTA_FRO.GUARDADA").asInteger(), 1);
+  db->begin();
+  db->rollback();
+  EXPECT_EQ(tentativas, 2);
+  EXPECT_TRUE(EscritasPerdidas().empty());
+}
+
+} // namespace
+} // namespace pcr1::database

@@ -4,6 +4,7 @@
 // log are checked for what operators rely on. Exit status 0 when every promise held.
 
 #include "SoakChecks.h"
+#include "SoakFullDisk.h"
 #include "SoakJournal.h"
 #include "SoakOperator.h"
 #include "SoakPlant.h"
@@ -44,6 +45,7 @@ struct Options {
   int restarts = -1, terminations = -1; // -1: as many as the run's size calls for
   fs::path dir;
   bool keep = false;
+  bool fullDisk = false;
 };
 
 constexpr int kMaxStations = 4;
@@ -52,6 +54,7 @@ constexpr int kSkipped = 77;
 
 const char* kUsage = R"(usage: pcr1-soak [--animals N] [--seed S] [--stations 1..4] [--kill-every K]
                  [--engine folder|postgres] [--restarts R] [--terminations T] [--dir DIR] [--keep]
+                 [--full-disk]
 
 Drives one to four headless stations (pcr1-host --headless; default 2, or SOAK_STATIONS) on one
 demo plant through N animals (default 2000, or SOAK_ANIMALS) with seeded faults: reader noise,
@@ -68,6 +71,11 @@ and adds the server's faults at planned animals: R restarts of the server (PCR1_
 default 1) and T sessions of a station ended by the server (default 2 plus one every 100
 animals), alternately between two animals and inside a confirmation. Without a test server the
 run is skipped (exit status 77).
+
+--full-disk (or SOAK_FULL_DISK=1) puts the plant folder on a tmpfs of its own and, while the
+stations work, fills it every 50 to 400 ms to between none and 200 KiB of free space for 50 to 400 ms.
+It needs root (mounting); without it the phase is skipped with a word and the run goes on. A kept
+run leaves the tmpfs mounted over DIR/plant.
 )";
 
 long long number(const std::string& option, const char* text) {
@@ -84,6 +92,7 @@ Options parse(int argc, char** argv) {
   if (const char* n = std::getenv("SOAK_STATIONS"); n && *n) o.stations = static_cast<int>(number("SOAK_STATIONS", n));
   std::string engine;
   if (const char* e = std::getenv("SOAK_ENGINE"); e && *e) engine = e;
+  if (const char* d = std::getenv("SOAK_FULL_DISK"); d && std::string(d) == "1") o.fullDisk = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -92,6 +101,10 @@ Options parse(int argc, char** argv) {
     }
     if (a == "--keep") {
       o.keep = true;
+      continue;
+    }
+    if (a == "--full-disk") {
+      o.fullDisk = true;
       continue;
     }
     if (i + 1 >= argc) throw std::invalid_argument(a + ": missing value");
@@ -120,6 +133,7 @@ Options parse(int argc, char** argv) {
   if (!engine.empty() && engine != "folder" && engine != "postgres")
     throw std::invalid_argument("--engine: folder or postgres");
   o.servidor = engine == "postgres";
+  if (o.servidor && o.fullDisk) throw std::invalid_argument("--full-disk is a plant folder's phase (--engine folder)");
   if (!o.servidor && (o.restarts > 0 || o.terminations > 0))
     throw std::invalid_argument("--restarts and --terminations are faults of the server plant (--engine postgres)");
   if (o.restarts < 0) o.restarts = o.servidor ? 1 : 0;
@@ -193,6 +207,11 @@ int main(int argc, char** argv) {
                              o.seed, o.servidor ? "on the server" : "in a folder", o.dir.string())
               << std::flush;
     SoakService service(o.seed);
+    std::optional<SoakFullDisk> discoCheio;
+    if (o.fullDisk && ::geteuid() != 0)
+      std::cout << "pcr1-soak: full-disk phase skipped: mounting its tmpfs needs root\n" << std::flush;
+    else if (o.fullDisk)
+      discoCheio.emplace(o.dir / "plant", o.seed);
     SoakPlant plant(o.dir / "plant", static_cast<int>(o.animals), o.seed, service.url(), servidor, o.stations);
     const auto plano = o.servidor ? planoDeFalhas(o) : std::map<long long, FalhaDoServidor>{};
     const long long room = plant.capacidade() - plant.registradosAntes();
@@ -206,6 +225,7 @@ int main(int argc, char** argv) {
     const char* library = std::getenv("PCR1_LIBRARY");
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(o.stations));
     std::vector<std::thread> threads;
+    if (discoCheio) discoCheio->start();
     for (int e = 1; e <= o.stations; ++e) {
       StationSetup station;
       station.host = host ? fs::path(host) : besideThisProgram("pcr1-host");
@@ -237,6 +257,7 @@ int main(int argc, char** argv) {
       });
     }
     for (auto& t : threads) t.join();
+    if (discoCheio) discoCheio->stop();
     for (auto& f : failures)
       if (f) std::rethrow_exception(f);
 
@@ -266,6 +287,7 @@ int main(int argc, char** argv) {
                             inicio, fim);
     report << "What the operators did and met:\n";
     for (const auto& [k, v] : journal.contagem()) report << fmt::format("  {:>7}  {}\n", v, k);
+    if (discoCheio) report << fmt::format("Full-disk spells (0 to 200 KiB free): {}\n", discoCheio->spells());
     report << "Service failure spells:\n";
     for (const auto& [k, v] : service.falhas()) report << fmt::format("  {:>7}  {}\n", v, k);
     report << "What the plant and the service hold:\n";
@@ -279,9 +301,11 @@ int main(int argc, char** argv) {
     std::cout << report.str() << std::flush;
     std::ofstream(o.dir / "report.txt") << report.str();
     if (!r.violacoes.empty()) {
+      if (discoCheio) std::cout << "Its plant stays on the tmpfs mounted at " << (o.dir / "plant").string() << "\n";
       std::cout << "The run is kept in " << o.dir.string() << "\n";
       return 1;
     }
+    if (discoCheio && temporary && !o.keep) discoCheio->unmount();
     if (temporary && !o.keep) fs::remove_all(o.dir);
     return 0;
   } catch (const std::exception& e) {

@@ -382,13 +382,11 @@ TEST_F(ConfirmaTest, ALogRowThatCannotBeWrittenIsSaidAndTheAnimalStays) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM VORTA_MAT.INTEGRACAO_LOG"), 0);
 }
 
-// The engine takes the whole transaction back on a write that fails for want of space (here the
-// log row of a refused first attempt, as a full disk would): the next attempt is never sent, and
-// nothing is committed.
-TEST_F(ConfirmaTest, ATransactionTheEngineTookBackIsNeverReported) {
-  if (plant.onServer())
-    GTEST_SKIP() << "the server never takes a transaction back by itself: a failing statement leaves it to the "
-                    "station's rollback";
+// A log row the engine refuses by taking its whole transaction back (as a full disk does) no longer
+// meets the registration: once sealed for its report, the confirmation writes its log rows after
+// the commit, where their failure is said and the registration stands.
+TEST_F(ConfirmaTest, ALogRowTheEngineRefusesNeverTakesTheSealedRegistrationBack) {
+  if (plant.onServer()) GTEST_SKIP() << "the server never takes a transaction back by itself";
   empresa();
   workstation({{"TIPO_LEITOR", "S"}});
   lot();
@@ -403,12 +401,13 @@ TEST_F(ConfirmaTest, ATransactionTheEngineTookBackIsNeverReported) {
   ::testing::internal::CaptureStderr();
   const auto s = animal(lote.numbers[0]);
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(standin->requests("/abate/correlacionamento").size(), 1u) << "no attempt after the rollback";
-  EXPECT_NE(s["message"], "CONFIRMADO!");
-  EXPECT_NE(s["technical"].get<std::string>().find("desfeita pelo banco de dados"), std::string::npos)
+  EXPECT_EQ(standin->requests("/abate/correlacionamento").size(), 2u) << "refused once, then accepted";
+  EXPECT_EQ(s["message"], "CONFIRMADO!");
+  EXPECT_NE(s["technical"].get<std::string>().find("Log de integração não gravado: database or disk is full"),
+            std::string::npos)
       << s["technical"];
-  EXPECT_EQ(registros(), 0);
-  EXPECT_EQ(label("id.txt"), "");
+  EXPECT_EQ(registros(), 1);
+  EXPECT_EQ(label("id.txt"), "ID 1 0001\r\n");
 }
 
 } // namespace

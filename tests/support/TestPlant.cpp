@@ -233,6 +233,11 @@ std::unique_ptr<database::Connection> TestPlant::connect(int company) const {
   return connection;
 }
 
+void TestPlant::closeDb() {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
 sqlite3* TestPlant::db() {
   if (banco_) throw std::logic_error("db() is the embedded engine's; this plant is on the server");
   if (db_ != nullptr) return db_;

@@ -84,6 +84,8 @@ public:
   // statement commits on its own, so open connections see the rows at once. On the server the
   // statements run as its superuser, ?1..?n standing for $1..$n; db() is the embedded engine's only.
   sqlite3* db();
+  // Closes db()'s handle; the next use opens it again (on whatever the folder then holds).
+  void closeDb();
   void exec(const std::string& sql);
   std::vector<std::vector<database::Value>> query(const std::string& sql,
                                                   const std::vector<database::Value>& params = {});

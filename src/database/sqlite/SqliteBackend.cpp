@@ -17,6 +17,7 @@
 #include "database/sqlite/PlantRoutineRegistration.h"
 #include "database/sqlite/ResultColumnName.h"
 #include "database/sqlite/SessionRoutines.h"
+#include "database/sqlite/SpaceReserve.h"
 #include "database/sqlite/SqliteColumnType.h"
 #include "database/sqlite/SqliteFunctions.h"
 
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <system_error>
 #include <unordered_map>
@@ -254,16 +256,35 @@ private:
 
 class SqliteConnection final : public ConnectionBackend {
 public:
-  SqliteConnection(std::shared_ptr<Database> database, std::unique_ptr<sqlite::ArquivosDaPlanta> arquivos)
-      : database_(std::move(database)), arquivos_(std::move(arquivos)) {}
+  SqliteConnection(std::shared_ptr<Database> database, std::unique_ptr<sqlite::ArquivosDaPlanta> arquivos,
+                   std::unique_ptr<sqlite::SpaceReserve> reserva)
+      : database_(std::move(database)), arquivos_(std::move(arquivos)), reserva_(std::move(reserva)) {}
 
   std::unique_ptr<StatementBackend> prepare(std::string_view sql) override {
     return std::make_unique<SqliteStatement>(database_, std::string(sql));
   }
   void execute(std::string_view sql) override { database_->exec(sql); }
   void begin() override {
+    selada_ = false;
     database_->sequencesTaken.clear();
     database_->exec("BEGIN IMMEDIATE");
+  }
+  // The transaction's pages go to the schema files now, each file's rollback journal written and
+  // synced first, so a full disk fails here, before anyone is told, instead of at COMMIT. What
+  // COMMIT still writes (the super-journal, each journal's last records) comes out of the
+  // reserve, given back just before it.
+  bool sealForCommit() override {
+    if (!inTransaction()) return false;
+    const int rc = sqlite3_db_cacheflush(database_->db);
+    if (rc != SQLITE_OK)
+      throw DatabaseError(
+          fmt::format("Não foi possível gravar a transação na pasta da planta: {}", sqlite3_errstr(rc)));
+    if (!reserva_->take())
+      throw DatabaseError(fmt::format("Não há espaço em disco na pasta da planta para concluir a gravação (são "
+                                      "necessários {} KiB livres além da transação): database or disk is full",
+                                      (reserva_->bytes() + 1023) / 1024));
+    selada_ = true;
+    return true;
   }
   void commit() override {
     // SQLite commits into the file it holds open even when another took its place: the
@@ -274,10 +295,19 @@ public:
                                       "foi gravado. Repita a operação.",
                                       ExcertoDaEntrada(arquivo)));
     }
-    database_->exec("COMMIT");
+    if (selada_) reserva_->release();
+    selada_ = false;
+    try {
+      database_->exec("COMMIT");
+    } catch (...) {
+      reserva_->take();
+      throw;
+    }
+    reserva_->take();
     database_->sequencesTaken.clear();
   }
   void rollback() override {
+    selada_ = false;
     if (inTransaction()) database_->exec("ROLLBACK");
     sqlite::restoreSequences(database_->db, database_->sequencesTaken);
   }
@@ -293,12 +323,39 @@ public:
 private:
   std::shared_ptr<Database> database_;
   std::unique_ptr<sqlite::ArquivosDaPlanta> arquivos_;
+  std::unique_ptr<sqlite::SpaceReserve> reserva_;
+  bool selada_ = false;
 };
 
 // Whether SQLite's handle for `schema` is still the file at its path.
 bool aindaNoLugar(Database& database, const char* schema) {
   int movido = 0;
   return sqlite3_file_control(database.db, schema, SQLITE_FCNTL_HAS_MOVED, &movido) == SQLITE_OK && movido == 0;
+}
+
+// What a COMMIT over the plant's files writes once every dirty page was flushed, rounded up to
+// whole blocks: the super-journal (each journal's name), and for every schema file its first
+// page's journal record (the change counter), a new journal header, and the super-journal's name
+// appended at the next sector. The main database stays empty and keeps no journal.
+std::uintmax_t bytesAfterFlush(Database& database) {
+  constexpr std::uintmax_t kBlock = 4096, kSector = 4096;
+  const auto blocks = [&](std::uintmax_t n) { return (n + kBlock - 1) / kBlock * kBlock; };
+  std::uintmax_t names = std::strlen(sqlite3_db_filename(database.db, "main")) + sizeof("-journal");
+  std::uintmax_t journals = 0;
+  for (const auto schema : plant::kSchemas) {
+    const std::string nome(schema);
+    const std::uintmax_t name = std::strlen(sqlite3_db_filename(database.db, nome.c_str())) + sizeof("-journal");
+    names += name;
+    std::uintmax_t pageSize = 65'536;
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = fmt::format("PRAGMA \"{}\".page_size", schema);
+    if (sqlite3_prepare_v2(database.db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+      pageSize = static_cast<std::uintmax_t>(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    journals += blocks(pageSize + 8) + kBlock + kSector + blocks(name + 20);
+  }
+  return blocks(names) + kBlock + journals;
 }
 
 std::string uriFor(const std::filesystem::path& file, const char* mode = "rw") {
@@ -372,7 +429,8 @@ std::unique_ptr<ConnectionBackend> openSqliteBackend(const std::string& database
   sqlite::registerPlantRoutines(database->db, database->routineStatements.get());
   sqlite::registerDateArithmetic(database->db);
   sqlite::installColumnLimits(database->db, database->limits, plant::kSchemas);
-  return std::make_unique<SqliteConnection>(std::move(database), std::move(arquivos));
+  auto reserva = std::make_unique<sqlite::SpaceReserve>(dir, bytesAfterFlush(*database));
+  return std::make_unique<SqliteConnection>(std::move(database), std::move(arquivos), std::move(reserva));
 }
 
 } // namespace pcr1::database
