@@ -288,7 +288,9 @@ TEST_F(Correlacionamento, PasswordEchoedInAnyEncodingIsBlottedOut) {
       {"JSON of HTML of form", [](const std::string& b) { return eco::jsonTudo(eco::html(eco::percentual(b, true))); }},
       {"Latin-1 form", [&](const std::string&) { return "email=demo&password=" + latin1; }},
   };
-  for (const auto& [nome, codifica] : codificacoes) {
+  for (const auto& encoding : codificacoes) {
+    const auto& nome = encoding.first;
+    const auto& codifica = encoding.second;
     SCOPED_TRACE(nome);
     plant.exec("DELETE FROM VORTA_MAT.INTEGRACAO_LOG");
     RawListener pagina([&](const std::string& pedido) {
