@@ -150,7 +150,7 @@ std::optional<Escape> percentual(std::string_view s, std::size_t i) {
   return Escape{3, std::string(1, static_cast<char>(*v))};
 }
 
-// A text and, for each of its bytes, the bytes of the original text it was decoded from.
+// A text and, for each of its bytes, the span of the received text it was decoded from.
 struct Mapeado {
   std::string texto;
   std::vector<std::uint32_t> inicio, fim;

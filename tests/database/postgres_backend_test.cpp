@@ -311,8 +311,8 @@ TEST(EnderecoServidor, TellsLocalServersFromRemoteOnesAndKeepsPasswordsOut) {
       {"postgresql://localhost/planta", false}, // a name: the resolver could send it anywhere
       {"postgresql://127.plant-db.example.com/planta", false},
       {"postgresql://127.0.0.1.nip.io/planta", false},
-      {"postgresql:///planta?service=planta", false}, // the host is in a file not read here
-      {"postgresql://127.0.0.1/planta?hostaddr=192.0.2.7", false},
+      {"postgresql:///planta?service=planta", false},                        // the host is in a file not read here
+      {"postgresql://127.0.0.1/planta?host=banco.frigorifico.local", false}, // the query names the host
       {"postgresql://127.9.9.9/planta", true},
       {"postgresql://127.0.0.1:5433/planta", true},
       {"postgresql://[::1]/planta", true},
