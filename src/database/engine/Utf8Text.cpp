@@ -2,10 +2,7 @@
 
 namespace pcr1::database::engine {
 
-namespace {
-
-// Length of the UTF-8 sequence starting at text[pos]; 1 for a stray or truncated byte.
-std::size_t sequenceLength(std::string_view text, std::size_t pos) {
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   std::size_t length = 1;
   if (lead >= 0xC2 && lead <= 0xDF)
@@ -20,6 +17,8 @@ std::size_t sequenceLength(std::string_view text, std::size_t pos) {
   return length;
 }
 
+namespace {
+
 // Latin-1 letters are U+00C0..U+00DE (upper) and U+00E0..U+00FE (lower), encoded C3 80..9E
 // and C3 A0..BE; the multiplication and division signs sit at the same offset and are skipped.
 std::string changeCase(std::string_view text, bool upper, bool capitalise) {
@@ -27,7 +26,7 @@ std::string changeCase(std::string_view text, bool upper, bool capitalise) {
   out.reserve(text.size());
   bool wordStart = true;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = sequenceLength(text, i);
+    const std::size_t length = utf8SequenceLength(text, i);
     const bool toUpper = capitalise ? wordStart : upper;
     const char c0 = text[i];
     wordStart = length == 1 && !((c0 >= 'a' && c0 <= 'z') || (c0 >= 'A' && c0 <= 'Z') || (c0 >= '0' && c0 <= '9'));
@@ -56,13 +55,13 @@ std::string changeCase(std::string_view text, bool upper, bool capitalise) {
 
 std::size_t utf8Length(std::string_view text) {
   std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); i += sequenceLength(text, i)) ++count;
+  for (std::size_t i = 0; i < text.size(); i += utf8SequenceLength(text, i)) ++count;
   return count;
 }
 
 std::string_view utf8Prefix(std::string_view text, std::size_t count) {
   std::size_t i = 0;
-  for (std::size_t n = 0; n < count && i < text.size(); ++n) i += sequenceLength(text, i);
+  for (std::size_t n = 0; n < count && i < text.size(); ++n) i += utf8SequenceLength(text, i);
   return text.substr(0, i);
 }
 

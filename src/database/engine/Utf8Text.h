@@ -10,6 +10,8 @@ namespace pcr1::database::engine {
 // as "TERÇA-FEIRA" must pad and cut like any other. A byte that does not start a valid
 // sequence counts as one character of its own.
 std::size_t utf8Length(std::string_view text);
+// Length of the UTF-8 sequence starting at text[pos]; 1 for a stray or truncated byte.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos);
 // The first `count` characters.
 std::string_view utf8Prefix(std::string_view text, std::size_t count);
 
